@@ -1,0 +1,70 @@
+#include "shared_signin/record.h"
+
+#include <chrono>
+
+#include <nlohmann/json.hpp>
+
+namespace shared_signin {
+namespace {
+
+bool is_ascii_alnum(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool is_token_byte(unsigned char c) {
+  switch (c) {
+    case '+': case '-': case '.': case '/': case '=': case '_': case '~':
+      return true;
+    default:
+      return is_ascii_alnum(c);
+  }
+}
+
+}  // namespace
+
+std::int64_t now_ms() {
+  using namespace std::chrono;
+  const auto since_epoch = system_clock::now().time_since_epoch();
+  if (since_epoch.count() < 0) return 0;
+  return duration_cast<milliseconds>(since_epoch).count();
+}
+
+bool has_non_token_byte(std::string_view text) {
+  for (unsigned char c : text) {
+    if (!is_token_byte(c)) return true;
+  }
+  return false;
+}
+
+bool is_valid_user_id(std::string_view text) {
+  if (text.empty() || text.size() > 64) return false;
+  for (unsigned char c : text) {
+    if (!is_ascii_alnum(c) && c != '_' && c != '-') return false;
+  }
+  return true;
+}
+
+bool is_valid_refresh_token(std::string_view text) {
+  return text.size() >= 16 && text.size() <= 4096 && !has_non_token_byte(text);
+}
+
+std::optional<SharedRecord> new_shared_record(std::string_view user_id, std::string_view refresh_token) {
+  if (!is_valid_user_id(user_id) || !is_valid_refresh_token(refresh_token)) return std::nullopt;
+  return SharedRecord{1, std::string(user_id), std::string(refresh_token), now_ms()};
+}
+
+std::string record_to_json(const SharedRecord& record) {
+  // Built by hand so that the member order is fixed; dump() gives the standard string escapes.
+  std::string out = "{\"v\":";
+  out += std::to_string(record.v);
+  out += ",\"user_id\":";
+  out += nlohmann::json(record.user_id).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  out += ",\"refresh_token\":";
+  out += nlohmann::json(record.refresh_token).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  out += ",\"updated_at\":";
+  out += std::to_string(record.updated_at);
+  out += '}';
+  return out;
+}
+
+}  // namespace shared_signin

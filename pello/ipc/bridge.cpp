@@ -1,0 +1,235 @@
+// The two roads of the command bridge: the "ipc" scheme and the script message channel.
+#include "pello/ipc/bridge.h"
+
+#include <cstdio>
+
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include "pello/acl/command_name.h"
+#include "pello/core/main_thread.h"
+#include "pello/ipc/channel_store.h"
+#include "pello/ipc/router.h"
+#include "pello/ipc/script_literal.h"
+#include "pello/webview/compat.h"
+#include "pello/webview/hooks.h"
+#include "pello/webview/window.h"
+
+namespace pello {
+namespace {
+
+constexpr const char* kKeyHeader = "Pello-Invoke-Key";
+
+// Reads a request body without blocking the main loop (large bodies arrive in pieces), then
+// hands it to `done` on the main thread.
+struct BodyRead {
+  GInputStream* stream = nullptr;
+  std::string body;
+  std::function<void(std::string)> done;
+};
+
+void read_more(BodyRead* read);
+
+void on_body_chunk(GObject* source, GAsyncResult* result, gpointer data) {
+  auto* read = static_cast<BodyRead*>(data);
+  GError* e = nullptr;
+  GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &e);
+  if (getenv("PELLO_DEBUG_IPC")) fprintf(stderr, "DEBUG chunk %zu %s %s\n", chunk ? g_bytes_get_size(chunk) : 0, e ? e->message : "", G_OBJECT_TYPE_NAME(source));
+  gsize size = chunk ? g_bytes_get_size(chunk) : 0;
+  if (size > 0) {
+    read->body.append(static_cast<const char*>(g_bytes_get_data(chunk, nullptr)), size);
+    g_bytes_unref(chunk);
+    read_more(read);
+    return;
+  }
+  if (chunk) g_bytes_unref(chunk);
+  g_object_unref(read->stream);
+  auto done = std::move(read->done);
+  std::string body = std::move(read->body);
+  delete read;
+  done(std::move(body));
+}
+
+void read_more(BodyRead* read) {
+  g_input_stream_read_bytes_async(read->stream, 256 * 1024, G_PRIORITY_DEFAULT, nullptr, on_body_chunk, read);
+}
+
+void read_body_then(GInputStream* stream, std::function<void(std::string)> done) {
+  if (!stream) {
+    done({});
+    return;
+  }
+  read_more(new BodyRead{stream, {}, std::move(done)});
+}
+
+void finish(WebKitURISchemeRequest* request, guint status, const char* content_type, const std::string& body,
+            const std::string& allow_origin) {
+  GBytes* bytes = g_bytes_new(body.data(), body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, content_type);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", allow_origin.empty() ? "*" : allow_origin.c_str());
+  soup_message_headers_append(headers, "Access-Control-Allow-Headers", "*");
+  soup_message_headers_append(headers, "Access-Control-Allow-Methods", "POST, OPTIONS");
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+void finish_with_answer(WebKitURISchemeRequest* request, const Answer& answer, const std::string& origin) {
+  if (getenv("PELLO_DEBUG_IPC")) fprintf(stderr, "DEBUG finish kind %d size %zu\n", int(answer.kind), answer.body.size());
+  switch (answer.kind) {
+    case Answer::Kind::json: finish(request, 200, "application/json", answer.body, origin); break;
+    case Answer::Kind::bytes: finish(request, 200, "application/x-pello-bytes", answer.body, origin); break;
+    case Answer::Kind::error: finish(request, 400, "text/plain", answer.body, origin); break;
+  }
+}
+
+std::string decoded_command_name(WebKitURISchemeRequest* request) {
+  const char* path = webkit_uri_scheme_request_get_path(request);
+  if (!path) return {};
+  std::string_view p(path);
+  if (!p.empty() && p.front() == '/') p.remove_prefix(1);
+  gchar* name = g_uri_unescape_segment(p.data(), p.data() + p.size(), nullptr);
+  std::string out = name ? name : "";
+  g_free(name);
+  return out;
+}
+
+void handle_ipc_request(App& app, WebKitURISchemeRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  const char* origin_header = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
+  std::string origin = origin_header ? origin_header : "";
+  const char* method = webkit_uri_scheme_request_get_http_method(request);
+  if (method && g_ascii_strcasecmp(method, "OPTIONS") == 0) {
+    finish(request, 204, "text/plain", {}, origin);
+    return;
+  }
+
+  IncomingCall call;
+  call.name = decoded_command_name(request);
+  call.origin_address = origin;
+  const char* key = headers ? soup_message_headers_get_one(headers, kKeyHeader) : nullptr;
+  call.invoke_key = key ? key : "";
+  const char* type = headers ? soup_message_headers_get_one(headers, "Content-Type") : nullptr;
+  call.content_type = type ? type : "";
+  WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
+  if (view) {
+    labels_of_view(view, call.window_label, call.webview_label);
+    const char* uri = webkit_web_view_get_uri(view);
+    call.webview_url = uri ? uri : "";
+  }
+
+  g_object_ref(request);
+  call.sink = [request, origin](Answer answer) {
+    bool posted = post_to_main([request, origin, answer = std::move(answer)] {
+      finish_with_answer(request, answer, origin);
+      g_object_unref(request);
+    });
+    if (!posted) g_object_unref(request);  // the loop is gone; nothing can be answered
+  };
+  App* handle = &app;
+  if (getenv("PELLO_DEBUG_IPC")) fprintf(stderr, "DEBUG start %s\n", call.name.c_str());
+  read_body_then(webkit_uri_scheme_request_get_http_body(request),
+                 [handle, request, origin, call = std::move(call)](std::string body) mutable {
+                   call.body = std::move(body);
+                   if (getenv("PELLO_DEBUG_IPC")) fprintf(stderr, "DEBUG ipc %s %zu %s\n", call.name.c_str(), call.body.size(), call.body.substr(0, 100).c_str());
+                   g_object_ref(request);
+                   if (deliver_page_command(*handle, std::move(call)) == Delivery::dropped) {
+                     // No answer for a wrong key: the page's promise stays unsettled.
+                     finish(request, 403, "text/plain", {}, origin);
+                     g_object_unref(request);  // the sink's reference
+                   }
+                   g_object_unref(request);
+                 });
+}
+
+// The message road: the answer becomes a script that settles the page's callbacks.
+std::string settle_script(std::uint64_t callback, std::uint64_t error, const Answer& answer, bool allow_channel) {
+  std::string head = "window.__PELLO_INTERNALS__&&window.__PELLO_INTERNALS__.";
+  std::string ids = std::to_string(callback) + "," + std::to_string(error) + ",";
+  if (allow_channel && answer.body.size() > kChannelThreshold) {
+    std::uint64_t id = channel_store_put(answer);
+    return head + "settleFromChannel(" + ids + std::to_string(id) + ")";
+  }
+  switch (answer.kind) {
+    case Answer::Kind::json: return head + "settle(" + ids + "true," + script_json_value(answer.body) + ")";
+    case Answer::Kind::error: return head + "settle(" + ids + "false," + script_string_literal(answer.body) + ")";
+    case Answer::Kind::bytes: {
+      gchar* b64 = g_base64_encode(reinterpret_cast<const guchar*>(answer.body.data()), answer.body.size());
+      std::string script = head + "settleBytes(" + ids + script_string_literal(b64) + ")";
+      g_free(b64);
+      return script;
+    }
+  }
+  return {};
+}
+
+std::uint64_t id_field(const nlohmann::json& m, const char* key) {
+  auto it = m.find(key);
+  return it != m.end() && it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
+}
+
+void handle_script_message(App& app, WebKitWebView* view, const std::string& text) {
+  auto message = nlohmann::json::parse(text, nullptr, false);
+  if (!message.is_object()) return;  // nothing to answer to
+  std::uint64_t callback = id_field(message, "callback");
+  std::uint64_t error = id_field(message, "error");
+  if (callback == 0 || error == 0) return;
+
+  IncomingCall call;
+  if (!labels_of_view(view, call.window_label, call.webview_label)) return;
+  const char* uri = webkit_web_view_get_uri(view);
+  call.webview_url = uri ? uri : "";
+  call.origin_address = call.webview_url;
+  auto cmd = message.find("cmd");
+  call.name = cmd != message.end() && cmd->is_string() ? cmd->get<std::string>() : "";
+  auto key = message.find("invokeKey");
+  call.invoke_key = key != message.end() && key->is_string() ? key->get<std::string>() : "";
+  auto bytes = message.find("bytes");
+  if (bytes != message.end() && bytes->is_string()) {
+    gsize len = 0;
+    guchar* raw = g_base64_decode(bytes->get_ref<const std::string&>().c_str(), &len);
+    call.body.assign(reinterpret_cast<const char*>(raw), len);
+    g_free(raw);
+    call.content_type = "application/octet-stream";
+  } else {
+    auto payload = message.find("payload");
+    call.body = payload != message.end() ? payload->dump() : "null";
+    call.body_is_json_value = true;
+  }
+
+  std::string window_label = call.window_label;
+  // The channel's own answers go inline, or a large one would be stored again.
+  bool allow_channel = call.name != acl::kChannelFetchCommand;
+  call.sink = [&app, window_label, callback, error, allow_channel](Answer answer) {
+    post_to_main([&app, window_label, callback, error, allow_channel, answer = std::move(answer)] {
+      auto window = get_webview_window(app, window_label);
+      if (!window) return;  // the window has gone: the answer is dropped
+      (void)eval_script(*window, settle_script(callback, error, answer, allow_channel));
+    });
+  };
+  deliver_page_command(app, std::move(call));
+}
+
+}  // namespace
+
+SchemeRegistration ipc_scheme(App& app) {
+  SchemeRegistration s;
+  s.scheme = "ipc";
+  s.secure = true;
+  s.cors_enabled = true;
+  s.handle = [&app](WebKitURISchemeRequest* request) { handle_ipc_request(app, request); };
+  return s;
+}
+
+std::function<void(WebKitWebView*, std::string)> script_message_road(App& app) {
+  return [&app](WebKitWebView* view, std::string text) { handle_script_message(app, view, text); };
+}
+
+}  // namespace pello

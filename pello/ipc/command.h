@@ -1,0 +1,62 @@
+// A page command as the shell hands it to a handler, the parameter readers, and the answer.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "pello/common/result.h"
+#include "pello/core/app.h"
+#include "pello/ipc/answer.h"
+#include "pello/webview/window.h"
+
+namespace pello {
+
+// The arguments: a JSON value (normally an object of named arguments) or raw bytes.
+using InvokeBody = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
+
+struct Invoke {
+  std::string name;            // exactly as the page sent it
+  InvokeBody args;
+  std::string window_label;    // the calling window
+  std::string webview_label;   // the calling webview
+  std::string webview_url;     // the calling webview's address when the call arrived
+  App* app = nullptr;
+  Answerer answerer;
+};
+
+// Answers (exactly once; a second answer is ignored and gives false).
+bool resolve_command(Invoke& invoke, const nlohmann::json& value);
+bool resolve_command_json_text(Invoke& invoke, std::string json_text);
+bool resolve_command_bytes(Invoke& invoke, std::vector<std::uint8_t> bytes);
+bool reject_command(Invoke& invoke, std::string error);
+
+// The texts of argument failures.
+// "invalid args `{key}` for command `{command}`: {inner}"
+std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view inner);
+// "command {command} missing required key {key}"
+std::string missing_key_text(std::string_view command, std::string_view key);
+// "command {command} expected a value for key {key} but the IPC call used a bytes payload"
+std::string bytes_payload_text(std::string_view command, std::string_view key);
+inline constexpr std::string_view kNotAWebviewWindow = "current webview is not a WebviewWindow";
+
+// Parameter readers: the value, or the full rejection text. Arguments that are JSON but not an
+// object count as an object without keys; raw bytes fail every reader with the bytes-payload text.
+Result<std::string> arg_required_string(const Invoke& invoke, std::string_view key);
+Result<std::optional<std::string>> arg_optional_string(const Invoke& invoke, std::string_view key);
+Result<std::optional<double>> arg_optional_number(const Invoke& invoke, std::string_view key);
+// A JSON number written as an integer from 0 to 2^64-1.
+Result<std::optional<std::uint64_t>> arg_optional_u64(const Invoke& invoke, std::string_view key);
+// Any JSON number as a float; absent or null gives 1.0.
+Result<float> arg_speech_rate(const Invoke& invoke, std::string_view key);
+// The window of the calling webview.
+Result<WebviewWindow> calling_window(const Invoke& invoke);
+// The application handle.
+inline App& app_handle_arg(const Invoke& invoke) { return *invoke.app; }
+
+}  // namespace pello

@@ -1,0 +1,78 @@
+// window.__PELLO__: the page's interface to the shell.
+(function () {
+  'use strict';
+  const internals = window.__PELLO_INTERNALS__;
+  if (!internals || window.__PELLO__) return;
+
+  // Listener ids of this document: event id -> callback id.
+  const listeners = new Map();
+
+  function invoke(cmd, args) {
+    return internals.invoke(cmd, args === undefined ? {} : args);
+  }
+
+  function transformCallback(callback, once) {
+    return internals.transformCallback(callback, once === true);
+  }
+
+  function unlisten(event, eventId) {
+    const callbackId = listeners.get(eventId);
+    if (callbackId === undefined) return Promise.resolve();
+    listeners.delete(eventId);
+    internals.unregisterCallback(callbackId);
+    return invoke('plugin:event|unlisten', { event: event, eventId: eventId });
+  }
+
+  // Resolves with a function that removes the listener.
+  function listen(event, handler, options) {
+    const callbackId = internals.transformCallback(handler, false);
+    const target = options && options.target !== undefined ? options.target : null;
+    return invoke('plugin:event|listen', { event: event, target: target, handler: callbackId }).then(
+      function (eventId) {
+        listeners.set(eventId, callbackId);
+        return function () { return unlisten(event, eventId); };
+      },
+      function (reason) {
+        internals.unregisterCallback(callbackId);
+        throw reason;
+      });
+  }
+
+  function once(event, handler, options) {
+    let stop = null;
+    let fired = false;
+    return listen(event, function (e) {
+      if (fired) return;
+      fired = true;
+      unlisten(event, e.id);
+      handler(e);
+    }, options).then(function (fn) {
+      stop = fn;
+      return stop;
+    });
+  }
+
+  function emit(event, payload) {
+    return invoke('plugin:event|emit', { event: event, payload: payload === undefined ? null : payload });
+  }
+
+  function emitTo(target, event, payload) {
+    const label = typeof target === 'string' ? target : target && target.label;
+    return invoke('plugin:event|emit_to', {
+      target: label, event: event, payload: payload === undefined ? null : payload,
+    });
+  }
+
+  Object.defineProperty(window, '__PELLO__', {
+    value: Object.freeze({
+      core: Object.freeze({ invoke: invoke, transformCallback: transformCallback }),
+      event: Object.freeze({ listen: listen, once: once, unlisten: unlisten, emit: emit, emitTo: emitTo }),
+      os: internals.os,
+      windowLabel: internals.windowLabel,
+      webviewLabel: internals.webviewLabel,
+    }),
+    writable: false,
+    configurable: false,
+    enumerable: true,
+  });
+})();

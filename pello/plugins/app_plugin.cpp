@@ -1,0 +1,67 @@
+// The "app" plugin: the application's name, version and identifier, and its listeners.
+#include <map>
+#include <mutex>
+
+#include "pello/assets/app_context.h"
+#include "pello/ipc/command.h"
+#include "pello/plugins/builtin.h"
+
+namespace pello {
+namespace {
+
+struct AppListeners {
+  std::mutex mutex;
+  std::map<std::string, std::vector<std::uint64_t>> handlers;  // event -> page callback ids
+};
+
+AppListeners& app_listeners() {
+  static auto* l = new AppListeners();
+  return *l;
+}
+
+void register_listener(Invoke& invoke) {
+  auto event = arg_required_string(invoke, "event");
+  if (!event) return (void)reject_command(invoke, event.error());
+  auto handler = arg_optional_u64(invoke, "handler");
+  if (!handler) return (void)reject_command(invoke, handler.error());
+  if (!*handler) return (void)reject_command(invoke, invalid_args_text("handler", invoke.name, missing_key_text(invoke.name, "handler")));
+  auto& l = app_listeners();
+  std::lock_guard lock(l.mutex);
+  l.handlers[*event].push_back(**handler);
+  resolve_command(invoke, nullptr);
+}
+
+void remove_listener(Invoke& invoke) {
+  auto event = arg_required_string(invoke, "event");
+  if (!event) return (void)reject_command(invoke, event.error());
+  auto handler = arg_optional_u64(invoke, "handler");
+  if (!handler) return (void)reject_command(invoke, handler.error());
+  auto& l = app_listeners();
+  std::lock_guard lock(l.mutex);
+  auto it = l.handlers.find(*event);
+  if (it != l.handlers.end() && *handler) std::erase(it->second, **handler);
+  resolve_command(invoke, nullptr);
+}
+
+}  // namespace
+
+Plugin app_plugin(App& app) {
+  const AppContext& context = app.context();
+  Plugin p;
+  p.name = "app";
+  std::string name = context.package_info.name;
+  std::string version = context.package_info.version.to_string();
+  std::string identifier = context.app_config.identifier;
+  (void)p.add("name", [name](Invoke& i) { resolve_command(i, name); });
+  (void)p.add("version", [version](Invoke& i) { resolve_command(i, version); });
+  (void)p.add("identifier", [identifier](Invoke& i) { resolve_command(i, identifier); });
+  (void)p.add("pello_version", [](Invoke& i) { resolve_command(i, kShellVersion); });
+  // The package format the program was installed from; nothing tells it on this platform.
+  (void)p.add("bundle_type", [](Invoke& i) { resolve_command(i, nullptr); });
+  (void)p.add("supports_multiple_windows", [](Invoke& i) { resolve_command(i, true); });
+  (void)p.add("register_listener", register_listener);
+  (void)p.add("remove_listener", remove_listener);
+  return p;
+}
+
+}  // namespace pello

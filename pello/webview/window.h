@@ -1,0 +1,131 @@
+// Windows with one webview each, known by label.
+//
+// A WebviewWindow is a cheap, copyable handle (the label); every operation may be called from any
+// thread. On the main thread it runs at once; from another thread it is carried out by the main
+// loop while the caller waits. Each fails with a text when the window is gone or the loop cannot
+// be reached.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pello/common/result.h"
+
+typedef struct _WebKitWebView WebKitWebView;  // NOLINT: the native view, for with_webview
+
+namespace pello {
+
+class App;
+
+struct LogicalSize {
+  double width = 0;
+  double height = 0;
+};
+
+struct InitScript {
+  std::string source;
+  bool main_frame_only = true;
+};
+
+// Everything a window and its webview are made with. Unset fields keep the shell's defaults.
+struct WindowSettings {
+  std::string label;
+  std::string webview_label;  // empty: the window's label
+  // An absolute address, or a path relative to the local base address pello://localhost.
+  std::string url = "index.html";
+  std::string title;
+  LogicalSize inner_size{800, 600};
+  std::optional<LogicalSize> min_inner_size;
+  bool maximized = false;
+  bool visible = true;
+  bool decorations = true;
+  bool resizable = true;
+  bool focused = true;
+  // The shell's drag-and-drop interception: on, native drops on the webview become DragDrop
+  // window events and the page does not see them; off, the page gets ordinary web drag events.
+  bool drag_drop_interception = true;
+  std::vector<InitScript> init_scripts;  // the application's own, after the shell's scripts
+
+  WindowSettings& add_initialization_script(std::string source, bool main_frame_only = true) {
+    init_scripts.push_back({std::move(source), main_frame_only});
+    return *this;
+  }
+};
+
+struct WebviewWindow {
+  App* app = nullptr;
+  std::string label;
+};
+
+// Builds a window with one webview. On the main thread the window and its webview exist when it
+// returns; from another thread the build is carried out by the main loop while the caller waits.
+Result<WebviewWindow> create_webview_window(App& app, WindowSettings config);
+
+// The open window of that label, or nothing.
+std::optional<WebviewWindow> get_webview_window(App& app, std::string_view label);
+std::vector<std::string> webview_window_labels(App& app);
+
+// Window operations (the error text of each says what failed).
+Result<Ok> show_window(const WebviewWindow& w);
+Result<Ok> hide_window(const WebviewWindow& w);
+Result<Ok> focus_window(const WebviewWindow& w);
+Result<Ok> close_window(const WebviewWindow& w);
+Result<Ok> maximize_window(const WebviewWindow& w);
+Result<Ok> unmaximize_window(const WebviewWindow& w);
+Result<Ok> set_window_fullscreen(const WebviewWindow& w, bool on);
+Result<Ok> set_window_decorations(const WebviewWindow& w, bool on);
+Result<Ok> set_window_size(const WebviewWindow& w, LogicalSize inner);
+Result<Ok> set_window_title(const WebviewWindow& w, std::string title);
+Result<Ok> center_window(const WebviewWindow& w);
+
+struct WindowState {
+  std::string title;
+  LogicalSize inner_size;
+  bool visible = false;
+  bool maximized = false;
+  bool fullscreen = false;
+  bool decorated = false;
+  bool focused = false;
+};
+Result<WindowState> window_state(const WebviewWindow& w);
+
+// The webview's current address.
+Result<std::string> webview_url(const WebviewWindow& w);
+// Loads `url` (an absolute address) in the window's webview; fails when the request cannot reach it.
+Result<Ok> navigate_webview(const WebviewWindow& w, std::string url);
+// Removes every kind of website data of the webview's data manager, of all time (cookies
+// included). The removal itself runs on in the background.
+Result<Ok> clear_browsing_data(const WebviewWindow& w);
+// Evaluates `script` in the webview's top frame; not waited for.
+Result<Ok> eval_script(const WebviewWindow& w, std::string script);
+// Runs `fn` with the native web view on the main thread (at once when called there).
+Result<Ok> with_webview(const WebviewWindow& w, std::function<void(WebKitWebView*)> fn);
+
+enum class WindowEventKind {
+  focused,           // `focused` tells gained (true) or lost (false)
+  resized,           // `width`, `height`: inner size in logical pixels
+  moved,             // `x`, `y`
+  close_requested,
+  destroyed,
+  scale_factor_changed,  // `scale`
+  theme_changed,
+  drag_drop,         // `paths`
+};
+
+struct WindowEvent {
+  WindowEventKind kind{};
+  bool focused = false;
+  double width = 0, height = 0;
+  int x = 0, y = 0;
+  double scale = 1;
+  std::vector<std::string> paths;
+};
+
+// Registers a handler of the window's events; it is called on the main thread while the window
+// lives.
+Result<Ok> on_window_event(const WebviewWindow& w, std::function<void(const WindowEvent&)> handler);
+
+}  // namespace pello

@@ -1,0 +1,17 @@
+#include "src/main/updater_install.h"
+
+#include "src/main/update_path_text.h"
+#include "src/main/updater_name.h"
+
+namespace quvel {
+
+InstallerLaunch installer_launch(const std::filesystem::path& download) {
+  std::string ending = ascii_lower(path_answer_text(download.filename()));
+  if (ending.ends_with(".exe") || ending.ends_with(".msi")) {
+    return {{download.native(), "/S", "/UPDATE", "/R"}, false};
+  }
+  if (ending.ends_with(".appimage")) return {{download.native()}, true};
+  return {{"xdg-open", download.native()}, false};
+}
+
+}  // namespace quvel

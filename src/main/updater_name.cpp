@@ -1,0 +1,45 @@
+#include "src/main/updater_name.h"
+
+#include <algorithm>
+
+namespace quvel {
+namespace {
+
+bool is_kept(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_';
+}
+
+}  // namespace
+
+std::string ascii_lower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+pello::Result<std::string> clean_installer_name(std::string_view filename) {
+  if (auto slash = filename.find_last_of("/\\"); slash != std::string_view::npos) {
+    filename.remove_prefix(slash + 1);
+  }
+  std::string name;
+  std::copy_if(filename.begin(), filename.end(), std::back_inserter(name), is_kept);
+  auto first = name.find_first_not_of('.');
+  if (first == std::string::npos) {
+    name.clear();
+  } else {
+    name = name.substr(first, name.find_last_not_of('.') - first + 1);
+  }
+  if (name.empty() || name.size() > kMaxInstallerNameLength) {
+    return pello::Err{std::string(kBadInstallerName)};
+  }
+  std::string lower = ascii_lower(name);
+  bool known = std::any_of(installer_suffixes.begin(), installer_suffixes.end(),
+                           [&](std::string_view suffix) { return lower.ends_with(suffix); });
+  if (!known) return pello::Err{std::string(kUnsupportedInstallerKind)};
+  return name;
+}
+
+}  // namespace quvel

@@ -1,0 +1,343 @@
+"""Support for the end-to-end suite: the fake platform's control API, the page driver's reports,
+the program under test and bounded waits. Everything here runs inside tests/harness/qenv.py."""
+
+import html
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+import urllib.request
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+HARNESS = os.path.join(os.path.dirname(HERE), "harness")
+DRIVER_JS = os.path.join(HERE, "pages", "driver.js")
+
+RESULT_PATH = "/__e2e/result"
+STEP_PREFIX = "/__e2e/step/"
+DRIVER_PATH = "/__e2e/driver.js"
+
+
+class TimedOut(AssertionError):
+    pass
+
+
+def wait_until(what, check, seconds, interval=0.1):
+    """Calls check() until it gives a truthy value and returns that value; fails after `seconds`,
+    naming what it waited for."""
+    end = time.monotonic() + seconds
+    while True:
+        value = check()
+        if value:
+            return value
+        if time.monotonic() >= end:
+            raise TimedOut("timed out after %.1fs waiting for %s" % (seconds, what))
+        time.sleep(interval)
+
+
+def inside_environment():
+    return bool(os.environ.get("QUVEL_ENV_DIR")) and bool(os.environ.get("QUVEL_FAKE_CONTROL"))
+
+
+def reexec_inside(script, argv):
+    """Runs `script` again inside a fresh private environment with an Xvfb display."""
+    command = [sys.executable, os.path.join(HARNESS, "qenv.py"), "--xvfb", "--",
+               sys.executable, os.path.abspath(script)] + list(argv)
+    os.execv(sys.executable, command)
+
+
+# ---- the fake platform -------------------------------------------------------------------------
+
+class Platform:
+    """Client of the fake server's control API (see tests/harness/fake_server.py)."""
+
+    def __init__(self):
+        self.base = os.environ["QUVEL_FAKE_CONTROL"]
+        self.cursor = 0
+
+    def _call(self, method, path, value=None):
+        data = None if value is None else json.dumps(value).encode("utf-8")
+        request = urllib.request.Request(self.base + path, data=data, method=method,
+                                         headers={"Content-Type": "application/json"})
+        with urllib.request.urlopen(request, timeout=10) as answer:
+            return json.loads(answer.read() or b"null")
+
+    def reset(self):
+        self._call("POST", "/reset", {})
+        self.cursor = 0
+        with open(DRIVER_JS, encoding="utf-8") as f:
+            self.route(DRIVER_PATH, body=f.read(),
+                       headers=[["Content-Type", "text/javascript; charset=utf-8"], ["Cache-Control", "no-store"]])
+        self.route(RESULT_PATH, status=204, body="")
+
+    def route(self, path, **fields):
+        self._call("POST", "/route", dict(fields, path=path))
+
+    def queue(self, path, routes):
+        self._call("POST", "/queue", {"path": path, "routes": routes})
+
+    def page(self, path, role, title="fake panel", extra_head=""):
+        """Serves an HTML page that runs the driver at `path` (on every host: routes go by path)."""
+        body = ("<!doctype html><html data-role=\"%s\"><head><meta charset=\"utf-8\"><title>%s</title>"
+                "<script src=\"%s\"></script>%s</head><body><p>%s</p></body></html>"
+                % (html.escape(role), html.escape(title), DRIVER_PATH, extra_head, html.escape(role)))
+        self.route(path, body=body, headers=[["Content-Type", "text/html; charset=utf-8"],
+                                             ["Cache-Control", "no-store"]])
+
+    def requests(self, since=0):
+        return self._call("GET", "/requests?since=%d" % since)
+
+    def mark(self):
+        """The number of requests recorded so far; later look-ups can start there."""
+        return len(self.requests())
+
+
+def header(request, name):
+    for key, value in request["headers"]:
+        if key.lower() == name.lower():
+            return value
+    return None
+
+
+def is_driver_traffic(request):
+    return request["path"] in (RESULT_PATH, DRIVER_PATH) or request["path"].startswith(STEP_PREFIX)
+
+
+def page_requests(platform, since=0):
+    """Recorded requests other than the driver's own traffic."""
+    return [r for r in platform.requests(since) if not is_driver_traffic(r)]
+
+
+# ---- the page driver ---------------------------------------------------------------------------
+
+class Driver:
+    """Reads the driver's posts and hands steps to one page load."""
+
+    def __init__(self, platform):
+        self.platform = platform
+        self.step_count = 0
+
+    def reports(self, since=0, kind=None):
+        out = []
+        for index, request in enumerate(self.platform.requests(since)):
+            if request["path"] != RESULT_PATH or request["method"] != "POST":
+                continue
+            try:
+                report = json.loads(request["body"])
+            except ValueError:
+                continue
+            report["index"] = since + index
+            report["host"] = header(request, "Host")
+            if kind is None or report.get("kind") == kind:
+                out.append(report)
+        return out
+
+    def hellos(self, since=0):
+        return self.reports(since, "hello")
+
+    def wait_hello(self, what, match=lambda h: True, since=0, seconds=20):
+        """The first page report after `since` that `match` accepts."""
+        def found():
+            for hello in self.hellos(since):
+                if match(hello):
+                    return hello
+            return None
+        return wait_until(what, found, seconds)
+
+    def run(self, hello, js, seconds=15, what=None):
+        """Runs `js` (the body of an async function) on the page load of `hello`; gives its value,
+        or raises with the page's error."""
+        outcome = self.run_outcome(hello, js, seconds, what)
+        if not outcome["ok"]:
+            raise AssertionError("page step failed: %s" % (outcome["error"],))
+        return outcome.get("value")
+
+    def run_outcome(self, hello, js, seconds=15, what=None):
+        self.step_count += 1
+        step_id = "s%d" % self.step_count
+        since = self.platform.mark()
+        self.platform.queue(STEP_PREFIX + hello["load"], [{
+            "body": json.dumps({"id": step_id, "js": js}),
+            "headers": [["Cache-Control", "no-store"]],
+        }])
+
+        def done():
+            for report in self.reports(since, "result"):
+                if report.get("data", {}).get("id") == step_id:
+                    return report["data"]
+            return None
+        return wait_until(what or ("the page to run step %s" % step_id), done, seconds)
+
+
+# ---- the program under test --------------------------------------------------------------------
+
+def home_hash(home):
+    h = 0x84222325
+    for b in home.encode("utf-8"):
+        h = ((h ^ b) * 0x1B3) & 0xFFFFFFFF
+    return h
+
+
+FAKE_TOOL = """#!/bin/sh
+# Records its arguments, one per line, then a blank line.
+for a in "$@"; do printf '%s\\n' "$a"; done >> "{log}"
+printf '\\n' >> "{log}"
+exit 0
+"""
+
+
+class Program:
+    """One run of the program with folders of its own, fake `spd-say` and `xdg-open` first on
+    PATH, and its standard output and error in files."""
+
+    def __init__(self, binary, name, args=(), env=None, unset=()):
+        self.folder = os.path.join(os.environ["QUVEL_ENV_DIR"], "run-" + name)
+        if os.path.exists(self.folder):
+            shutil.rmtree(self.folder)
+        self.home = os.path.join(self.folder, "home")
+        self.runtime = os.path.join(self.folder, "run")
+        tmp = os.path.join(self.folder, "tmp")
+        tools = os.path.join(self.folder, "bin")
+        for d in (self.home, self.runtime, tmp, tools):
+            os.makedirs(d, mode=0o700)
+        for tool in ("spd-say", "xdg-open"):
+            path = os.path.join(tools, tool)
+            with open(path, "w") as f:
+                f.write(FAKE_TOOL.replace("{log}", os.path.join(self.folder, tool + ".log")))
+            os.chmod(path, 0o755)
+
+        self.env = {k: v for k, v in os.environ.items()
+                    if k not in ("LANG", "LANGUAGE", "LC_ALL", "LC_MESSAGES", "QUVEL_SHARED_SIGNIN",
+                                 "QUVEL_SIGNIN_DIR")}
+        self.env.update({
+            "HOME": self.home,
+            "XDG_RUNTIME_DIR": self.runtime,
+            "XDG_DATA_HOME": os.path.join(self.home, ".local", "share"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "TMPDIR": tmp,
+            "PATH": tools + os.pathsep + os.environ.get("PATH", "/usr/bin:/bin"),
+            "GTK_A11Y": "none",
+        })
+        self.env.update(env or {})
+        for key in unset:
+            self.env.pop(key, None)
+        self.stdout_path = os.path.join(self.folder, "stdout.txt")
+        self.stderr_path = os.path.join(self.folder, "stderr.txt")
+        self.argv = [binary] + list(args)
+        self.proc = None
+
+    def start(self):
+        with open(self.stdout_path, "wb") as out, open(self.stderr_path, "wb") as err:
+            self.proc = subprocess.Popen(self.argv, env=self.env, stdout=out, stderr=err,
+                                         stdin=subprocess.DEVNULL)
+        return self
+
+    def stderr(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def stderr_lines(self, prefix=""):
+        return [line for line in self.stderr().splitlines() if line.startswith(prefix)]
+
+    def alive(self):
+        return self.proc is not None and self.proc.poll() is None
+
+    def default_signin_dir(self):
+        return os.path.join(self.runtime, "quvel-signin-%08x" % home_hash(self.home))
+
+    def stop(self):
+        if self.proc is None:
+            return None
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=5)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait()
+        return self.proc.returncode
+
+    def describe(self):
+        """Its state for a failure message."""
+        state = "running" if self.alive() else "ended with %s" % (self.proc.returncode if self.proc else None)
+        tail = "\n".join(self.stderr().splitlines()[-15:])
+        return "program %s; last lines of its standard error:\n%s" % (state, tail)
+
+
+# ---- the X display -----------------------------------------------------------------------------
+
+def window_titles(display_env=None):
+    """UTF-8 titles (_NET_WM_NAME) of the top-level windows on the display."""
+    env = dict(display_env or os.environ)
+    env["LC_ALL"] = "C.UTF-8"
+    tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, env=env, timeout=10)
+    titles = []
+    for line in tree.stdout.decode("utf-8", "replace").splitlines():
+        line = line.strip()
+        if not line.startswith("0x"):
+            continue
+        window = line.split()[0]
+        prop = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True, env=env,
+                              timeout=10)
+        text = prop.stdout.decode("utf-8", "replace").strip()
+        if "=" in text and "not found" not in text:
+            value = text.split("=", 1)[1].strip()
+            if value.startswith('"') and value.endswith('"'):
+                titles.append(json.loads(value) if "\\" not in value else value[1:-1])
+    return titles
+
+
+def click(x, y, display=None):
+    """A real left click at (x, y) on the display, through the XTEST extension: some page calls
+    count only inside a user gesture."""
+    import ctypes
+    xlib = ctypes.CDLL("libX11.so.6")
+    xtst = ctypes.CDLL("libXtst.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    name = (display or os.environ["DISPLAY"]).encode()
+    dpy = xlib.XOpenDisplay(name)
+    if not dpy:
+        raise AssertionError("cannot open display %s for a click" % name.decode())
+    dpy = ctypes.c_void_p(dpy)
+    try:
+        xtst.XTestFakeMotionEvent(dpy, -1, x, y, 0)
+        xlib.XSync(dpy, 0)
+        time.sleep(0.05)
+        xtst.XTestFakeButtonEvent(dpy, 1, 1, 0)
+        xlib.XSync(dpy, 0)
+        time.sleep(0.05)
+        xtst.XTestFakeButtonEvent(dpy, 1, 0, 0)
+        xlib.XSync(dpy, 0)
+    finally:
+        xlib.XCloseDisplay(dpy)
+
+
+# ---- the credential store ----------------------------------------------------------------------
+
+VAULT_ATTRIBUTES = ["service", "quvel.desktop.signin", "username", "shared"]
+
+
+def store_shared_record(text):
+    """Writes the shared sign-in entry as a sibling application would (generic schema, the two
+    attributes), with `text` as its secret."""
+    result = subprocess.run(
+        ["secret-tool", "store", "--label=quvel.desktop.signin (shared)",
+         "xdg:schema", "org.freedesktop.Secret.Generic"] + VAULT_ATTRIBUTES,
+        input=text.encode("utf-8"), capture_output=True, timeout=20)
+    if result.returncode != 0:
+        raise AssertionError("secret-tool store failed: " + result.stderr.decode(errors="replace"))
+
+
+def lookup_shared_record():
+    """The entry's secret, or None when there is no entry."""
+    result = subprocess.run(["secret-tool", "lookup"] + VAULT_ATTRIBUTES, capture_output=True, timeout=20)
+    if result.returncode != 0:
+        return None
+    return result.stdout.decode("utf-8")
+
+
+def clear_shared_record():
+    subprocess.run(["secret-tool", "clear"] + VAULT_ATTRIBUTES, capture_output=True, timeout=20)

@@ -1,0 +1,270 @@
+// Runs the case named in the address and reports through "quvel_app_ready".
+(async function () {
+  'use strict';
+  const params = new URLSearchParams(location.search);
+  const testCase = params.get('case');
+  const phase = params.get('phase');
+  const P = window.__PELLO__;
+  const invoke = (cmd, args) => P.core.invoke(cmd, args);
+
+  const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+  // JSON text with object keys sorted, so that key order does not count.
+  const canonical = (v) => JSON.stringify(v, (k, x) => (x && typeof x === 'object' && !Array.isArray(x)
+    ? Object.keys(x).sort().reduce((o, key) => { o[key] = x[key]; return o; }, {}) : x));
+  const same = (a, b) => canonical(a) === canonical(b);
+
+  function expectEq(got, want, what) {
+    if (!same(got, want)) throw new Error(what + ': got ' + JSON.stringify(got) + ', expected ' + JSON.stringify(want));
+  }
+
+  async function expectReject(promise, want, what) {
+    let outcome;
+    try {
+      outcome = { value: await promise };
+    } catch (e) {
+      outcome = { error: e };
+    }
+    if (!('error' in outcome)) throw new Error(what + ': resolved with ' + JSON.stringify(outcome.value));
+    const ok = typeof want === 'function' ? want(outcome.error) : outcome.error === want;
+    if (!ok) throw new Error(what + ': rejected with ' + JSON.stringify(outcome.error) + ', expected ' + want);
+  }
+
+  async function waitFor(test, what, ms) {
+    const end = Date.now() + (ms || 3000);
+    while (!test()) {
+      if (Date.now() > end) throw new Error('timed out waiting for ' + what);
+      await sleep(20);
+    }
+  }
+
+  function bytesOf(buffer) {
+    if (!(buffer instanceof ArrayBuffer)) throw new Error('expected an ArrayBuffer, got ' + typeof buffer);
+    return new Uint8Array(buffer);
+  }
+
+  function expectReversed(sent, answer, what) {
+    const got = bytesOf(answer);
+    if (got.length !== sent.length) throw new Error(what + ': length ' + got.length + ', expected ' + sent.length);
+    for (let i = 0; i < sent.length; i++) {
+      if (got[i] !== sent[sent.length - 1 - i]) throw new Error(what + ': byte ' + i + ' differs');
+    }
+  }
+
+  async function jsonAndBytes(road) {
+    const args = { text: 'hi', n: 5, nested: { a: [1, 2.5, null, true] }, odd: '</script>\u2028"\'\\ \u06a9\u0648\u0644 \ud83d\ude00' };
+    expectEq(await invoke('tts_speak', args), args, road + ' json echo');
+    await expectReject(invoke('tts_speak', {}),
+      'invalid args `text` for command `tts_speak`: command tts_speak missing required key text', road + ' missing key');
+    await expectReject(invoke('tts_speak', { text: 5 }),
+      (e) => typeof e === 'string' && e.startsWith('invalid args `text` for command `tts_speak`: invalid type'),
+      road + ' wrong type');
+    await expectReject(invoke('tts_speak', new Uint8Array([1, 2])),
+      'invalid args `text` for command `tts_speak`: command tts_speak expected a value for key text but the IPC call used a bytes payload',
+      road + ' bytes payload');
+    const small = new Uint8Array([0, 1, 2, 255, 128, 10, 13]);
+    expectReversed(small, await invoke('quvel_update_chunk', small), road + ' bytes echo');
+    await invoke('tts_stop', {marker: 1});
+    const big = new Uint8Array(1024 * 1024);
+    for (let i = 0; i < big.length; i++) big[i] = (i * 7919) & 255;
+    expectReversed(big, await invoke('quvel_update_chunk', big.buffer), road + ' 1 MiB echo');
+    expectEq(await invoke('tts_stop'), 1, road + ' calls that reached the handler');
+  }
+
+  const cases = {
+    async bad_probe() {
+      const key = window.__testKey;
+      const r = await fetch('ipc://localhost/quvel_update_chunk', { method: 'POST', headers: { 'Content-Type': 'application/octet-stream', 'Pello-Invoke-Key': key }, body: new Uint8Array([65, 66, 67]) });
+      await invoke('tts_stop', { marker: 'fetched', status: r.status, type: r.headers.get('Content-Type') });
+      const b = await r.arrayBuffer();
+      await invoke('tts_stop', { marker: 'read', len: b.byteLength });
+      throw new Error('probe done');
+    },
+    async api_before_app_script() {
+      expectEq(window.__seenAtStart, true, 'window.__PELLO__ when the application script ran');
+      for (const fn of ['listen', 'once', 'unlisten', 'emit', 'emitTo']) expectEq(typeof P.event[fn], 'function', 'event.' + fn);
+      expectEq(typeof P.core.transformCallback, 'function', 'core.transformCallback');
+      expectEq(P.os, 'linux', 'system name');
+      expectEq([P.windowLabel, P.webviewLabel], ['main', 'main'], 'labels');
+    },
+
+    async scheme_road() {
+      await jsonAndBytes('scheme');
+    },
+
+    async message_road() {
+      let blocked = false;
+      try {
+        await fetch('ipc://localhost/x', { method: 'POST' });
+      } catch (e) {
+        blocked = true;
+      }
+      expectEq(blocked, true, 'fetch to the ipc scheme is blocked on this page');
+      await jsonAndBytes('message');
+      const long = await invoke('quvel_signin_state', { len: 300000 });
+      expectEq([typeof long, long.length, long.slice(0, 3)], ['string', 300000, 'qqq'], 'large answer through the channel');
+      await expectReject(invoke('plugin:window|set_title', {}), 'Command plugin:window|set_title not allowed by ACL', 'refusal');
+    },
+
+    async refusals() {
+      const table = [
+        ['plugin:window|set_title', 'Command plugin:window|set_title not allowed by ACL'],
+        ['quvel_nothing', 'Command quvel_nothing not allowed by ACL'],
+        ['plugin:event|listen|x', 'Command plugin:event|listen|x not allowed by ACL'],
+        ['', 'Command  not allowed by ACL'],
+        ['ulvo_devtools', 'Command ulvo_devtools not found'],
+        ['plugin:tray|new', 'plugin tray not found'],
+        ['plugin:window|title', 'Command title not found'],
+        ['plugin:path|join', 'Command join not found'],
+      ];
+      for (const [cmd, text] of table) await expectReject(invoke(cmd, {}), text, 'command ' + JSON.stringify(cmd));
+      const huge = 'q'.repeat(100000);
+      await expectReject(invoke(huge, {}), 'Command ' + huge + ' not allowed by ACL', 'a huge name');
+      expectEq(await invoke('tts_stop'), 0, 'nothing reached the handler');
+    },
+
+    async wrong_key() {
+      const response = await fetch('ipc://localhost/tts_speak', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', 'Pello-Invoke-Key': '0123456789abcdefghij' },
+        body: JSON.stringify({ text: 'x' }),
+      });
+      expectEq([response.status, await response.text()], [403, ''], 'scheme road answer to a wrong key');
+      let answered = false;
+      const callback = P.core.transformCallback(() => { answered = true; }, true);
+      const error = P.core.transformCallback(() => { answered = true; }, true);
+      window.webkit.messageHandlers.pello_ipc.postMessage(JSON.stringify({
+        cmd: 'tts_speak', callback: callback, error: error, invokeKey: 'wrong', payload: { text: 'x' },
+      }));
+      await sleep(600);
+      expectEq(answered, false, 'message road answer to a wrong key');
+      expectEq(await invoke('tts_stop'), 0, 'nothing reached the handler');
+    },
+
+    async bad_input() {
+      const key = window.__testKey;
+      const post = (cmd, type, body) => fetch('ipc://localhost/' + encodeURIComponent(cmd), {
+        method: 'POST', headers: { 'Content-Type': type, 'Pello-Invoke-Key': key }, body: body,
+      }).then(async (r) => [r.status, await r.text()]);
+      expectEq(await post('tts_speak', 'application/json', '{"text": '), [400, 'the arguments of the call are not valid JSON'], 'malformed JSON');
+      expectEq(await post('tts_speak', 'text/plain', 'hello'), [400, 'unsupported content type of the call: text/plain'], 'wrong content type');
+      expectEq(await post('tts_speak', 'application/json', '[1,2]'),
+        [400, 'invalid args `text` for command `tts_speak`: command tts_speak missing required key text'], 'array arguments');
+      expectEq(await post('tts_stop', 'application/json', ''), [200, '0'], 'empty body');
+      const handlers = window.webkit.messageHandlers.pello_ipc;
+      handlers.postMessage('not json at all');
+      handlers.postMessage(JSON.stringify({ cmd: 'tts_speak' }));
+      handlers.postMessage(JSON.stringify([1, 2, 3]));
+      handlers.postMessage(JSON.stringify({ cmd: 7, callback: 'x', error: -1, invokeKey: key }));
+      await sleep(200);
+      expectEq(await invoke('tts_stop'), 0, 'the shell still answers');
+    },
+
+    async events() {
+      const got = [];
+      const stop = await P.event.listen('test-event', (e) => got.push(e));
+      await P.event.emit('test-event', { a: 1 });
+      await waitFor(() => got.length === 1, 'the page event');
+      expectEq([got[0].event, got[0].payload, typeof got[0].id], ['test-event', { a: 1 }, 'number'], 'event object');
+      await invoke('quvel_gate_open', { payload: { b: '</script>"\u2028' } });
+      await waitFor(() => got.length === 2, 'the native event');
+      expectEq(got[1].payload, { b: '</script>"\u2028' }, 'native payload');
+      let onceCount = 0;
+      await P.event.once('test-event', () => { onceCount++; });
+      await P.event.emit('test-event', 1);
+      await P.event.emit('test-event', 2);
+      await waitFor(() => got.length === 4, 'two more events');
+      expectEq(onceCount, 1, 'once fires once');
+
+      // A second webview: it listens for "test-event" and "ping-peer" and answers pings with
+      // how many test events it has seen.
+      const ready = [];
+      const acks = [];
+      await P.event.listen('peer-ready', () => ready.push(1));
+      await P.event.listen('peer-ack', (e) => acks.push(e.payload));
+      await invoke('quvel_open_window', { url: 'index.html?case=events_peer' });
+      await waitFor(() => ready.length === 1, 'the peer page', 15000);
+      await P.event.emitTo('main', 'test-event', 'only main');
+      await waitFor(() => got.length === 5, 'the event sent to main');
+      await P.event.emitTo('private-peer', 'ping-peer', null);
+      await waitFor(() => acks.length === 1, 'the peer answer');
+      expectEq(acks[0], { testEvents: 0 }, 'the peer saw no event sent to main');
+      await P.event.emit('test-event', 'all');
+      await waitFor(() => got.length === 6, 'the broadcast');
+      await P.event.emitTo('private-peer', 'ping-peer', null);
+      await waitFor(() => acks.length === 2, 'the second peer answer');
+      expectEq(acks[1], { testEvents: 1 }, 'the peer saw the broadcast');
+
+      stop();
+      await sleep(100);
+      await P.event.emit('test-event', 'after unlisten');
+      await sleep(300);
+      expectEq(got.length, 6, 'no delivery after unlisten');
+      await expectReject(P.event.emit('bad name!', null), (e) => typeof e === 'string' && e.includes('bad name!'), 'invalid event name');
+    },
+
+    async events_peer() {
+      let seen = 0;
+      await P.event.listen('test-event', () => { seen++; });
+      await P.event.listen('ping-peer', () => { P.event.emit('peer-ack', { testEvents: seen }); });
+      await P.event.emit('peer-ready', null);
+      return 'no report';
+    },
+
+    async events_after_nav() {
+      if (phase !== '2') {
+        await P.event.listen('test-event', () => {});
+        await P.event.listen('other-event', () => {});
+        expectEq(await invoke('quvel_gate_show'), 2, 'listeners before the navigation');
+        location.href = 'index.html?case=events_after_nav&phase=2';
+        return 'no report';
+      }
+      expectEq(await invoke('quvel_gate_show'), 0, 'listeners after the navigation');
+      await invoke('quvel_gate_open', { payload: 'to nobody' });
+    },
+
+    async late_answer() {
+      if (phase !== '2') {
+        invoke('quvel_signin_mint', { delay_ms: 400 });
+        location.href = location.pathname + '?case=late_answer&phase=2';
+        return 'no report';
+      }
+      await sleep(900);
+      expectEq(await invoke('tts_stop'), 0, 'the shell answers after a late answer was dropped');
+    },
+
+    async app_plugin() {
+      const answers = {};
+      for (const cmd of ['name', 'version', 'identifier', 'pello_version', 'bundle_type', 'supports_multiple_windows']) {
+        answers[cmd] = await invoke('plugin:app|' + cmd);
+      }
+      expectEq([answers.name, answers.version, answers.identifier], ['Quvel-ostrel', '2.0.0', 'io.quvel.desktop.ostrel'], 'identity');
+      expectEq([typeof answers.pello_version, answers.bundle_type, answers.supports_multiple_windows], ['string', null, true], 'queries');
+      const handler = P.core.transformCallback(() => {});
+      expectEq(await invoke('plugin:app|register_listener', { event: 'back', handler: handler }), null, 'register_listener');
+      expectEq(await invoke('plugin:app|remove_listener', { event: 'back', handler: handler }), null, 'remove_listener');
+      await expectReject(invoke('plugin:app|app_hide'), 'Command plugin:app|app_hide not allowed by ACL', 'outside the default set');
+    },
+
+    async close_last_window() {
+      invoke('quvel_window_ctl', {});
+      return 'no report';
+    },
+
+    async exit_code() {
+      await invoke('quvel_open_app_window', { code: 7 });
+      return 'no report';
+    },
+  };
+
+  const body = cases[testCase];
+  if (!body) {
+    await invoke('quvel_app_ready', { ok: false, detail: 'unknown case ' + testCase });
+    return;
+  }
+  try {
+    if ((await body()) === 'no report') return;
+    await invoke('quvel_app_ready', { ok: true, detail: testCase });
+  } catch (e) {
+    await invoke('quvel_app_ready', { ok: false, detail: String(e && e.stack ? e.message + '\n' + e.stack : e) });
+  }
+})();

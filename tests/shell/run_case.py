@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Runs one program of the shell's GTK tests under its own Xvfb display and session bus, with a
+throw-away HOME and XDG folders, then checks its exit and its output."""
+import argparse
+import os
+import re
+import resource
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    with os.fdopen(read_fd, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                break
+            number += chunk
+    if not number.strip():
+        xvfb.kill()
+        sys.exit("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
+
+
+def private_env(root, display):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_DATA_HOME",
+                        "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR")}
+    for sub in ("home", "run", "data", "config", "cache", "tmp"):
+        os.makedirs(os.path.join(root, sub), mode=0o700)
+    env.update(HOME=os.path.join(root, "home"), XDG_RUNTIME_DIR=os.path.join(root, "run"),
+               XDG_DATA_HOME=os.path.join(root, "data"), XDG_CONFIG_HOME=os.path.join(root, "config"),
+               XDG_CACHE_HOME=os.path.join(root, "cache"), TMPDIR=os.path.join(root, "tmp"),
+               GTK_A11Y="none", NO_AT_BRIDGE="1")
+    if display:
+        env["DISPLAY"] = display
+    return env
+
+
+def no_core_dumps():
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--no-display", action="store_true", help="run without Xvfb and without DISPLAY")
+    ap.add_argument("--timeout", type=float, default=60)
+    ap.add_argument("--expect-exit", default="0", help="an exit code, or 'abort'")
+    ap.add_argument("--expect-result", action="store_true", help="stdout has RESULT with ok true")
+    ap.add_argument("--stderr-count", nargs=2, action="append", default=[], metavar=("REGEX", "N"))
+    ap.add_argument("--stderr-has", action="append", default=[])
+    ap.add_argument("--key-hidden", action="store_true", help="the KEY line's key is not in stderr")
+    ap.add_argument("command", nargs=argparse.REMAINDER)
+    args = ap.parse_args()
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+
+    root = tempfile.mkdtemp(prefix="pello-gtk-")
+    xvfb = None
+    try:
+        display = None
+        if not args.no_display:
+            xvfb, display = start_xvfb()
+        env = private_env(root, display)
+        run = (["dbus-run-session", "--"] if not args.no_display else []) + command
+        try:
+            proc = subprocess.run(run, env=env, capture_output=True, timeout=args.timeout,
+                                  preexec_fn=no_core_dumps)
+        except subprocess.TimeoutExpired as e:
+            print("timed out after %ss waiting for the program to end" % args.timeout)
+            print("stdout:\n" + (e.stdout or b"").decode(errors="replace"))
+            print("stderr:\n" + (e.stderr or b"").decode(errors="replace"))
+            return 1
+        out = proc.stdout.decode(errors="replace")
+        err = proc.stderr.decode(errors="replace")
+        failures = []
+        code = proc.returncode
+        if args.expect_exit == "abort":
+            # dbus-run-session passes a signal death on as 128 + signal.
+            if code not in (-signal.SIGABRT, 128 + signal.SIGABRT):
+                failures.append("expected an abort, got exit %s" % code)
+        elif code != int(args.expect_exit):
+            failures.append("expected exit %s, got %s" % (args.expect_exit, code))
+        if args.expect_result:
+            results = re.findall(r"^RESULT (.*)$", out, re.M)
+            if not results or '"ok":true' not in results[-1]:
+                failures.append("no passing RESULT line")
+        for pattern, n in args.stderr_count:
+            found = len(re.findall(pattern, err, re.M))
+            if found != int(n):
+                failures.append("stderr has %d lines matching %r, expected %s" % (found, pattern, n))
+        for text in args.stderr_has:
+            if text not in err:
+                failures.append("stderr lacks %r" % text)
+        if args.key_hidden:
+            keys = re.findall(r"^KEY (\S+)$", out, re.M)
+            if not keys:
+                failures.append("no KEY line")
+            elif keys[0] in err:
+                failures.append("the invoke key shows in stderr")
+        if failures:
+            print("\n".join(failures))
+            print("stdout:\n" + out)
+            print("stderr:\n" + err)
+            return 1
+        return 0
+    finally:
+        if xvfb:
+            xvfb.terminate()
+            try:
+                xvfb.wait(5)
+            except subprocess.TimeoutExpired:
+                xvfb.kill()
+        shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,168 @@
+// A small application on the shell for the GTK tests. It opens one window "main" on the local page
+// of the case given as its argument; the page runs the case and reports through "quvel_app_ready".
+//
+// Its command handler (names that the access tables grant):
+//   tts_speak              echoes its JSON arguments, or rejects with the reader's text for "text"
+//   quvel_update_chunk     echoes raw bytes (reversed), or rejects with the reader's text for "data"
+//   quvel_signin_state     answers a long string of "len" characters (the channel on the message road)
+//   quvel_signin_mint      answers "late" from a worker after "delay_ms"
+//   quvel_gate_show        answers the calling webview's count of page listeners
+//   quvel_gate_open        emits "test-event" with the given payload from native code
+//   quvel_open_window      opens a second window "private-peer" on the given page
+//   quvel_window_ctl       closes the calling window from a worker thread
+//   quvel_open_app_window  asks, from a worker thread, for the exit with "code"
+//   quvel_app_ready        prints "RESULT <json>" and ends the run (0 when "ok" is true, else 1)
+//   tts_stop               answers how many calls of tts_speak were taken
+//   ulvo_devtools          not taken
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "config/app/build_app_context.h"
+#include "pello/core/async.h"
+#include "pello/core/events.h"
+#include "pello/core/exit.h"
+#include "pello/ipc/command.h"
+#include "pello/plugins/app_build.h"
+#include "pello/plugins/builtin.h"
+#include "pello/webview/window.h"
+
+namespace shell_test {
+pello::AssetTable make_test_pages();
+}
+
+namespace {
+
+std::atomic<int> g_speak_calls{0};
+
+bool handle(pello::Invoke& invoke) {
+  const std::string& name = invoke.name;
+  if (name == "tts_speak") {
+    auto text = pello::arg_required_string(invoke, "text");
+    if (!text) return pello::reject_command(invoke, text.error()), true;
+    ++g_speak_calls;
+    pello::resolve_command(invoke, std::get<nlohmann::json>(invoke.args));
+    return true;
+  }
+  if (name == "tts_stop") {
+    pello::resolve_command(invoke, g_speak_calls.load());
+    return true;
+  }
+  if (name == "quvel_update_chunk") {
+    if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&invoke.args)) {
+      std::vector<std::uint8_t> reversed(bytes->rbegin(), bytes->rend());
+      pello::resolve_command_bytes(invoke, std::move(reversed));
+      return true;
+    }
+    auto data = pello::arg_required_string(invoke, "data");
+    if (!data) return pello::reject_command(invoke, data.error()), true;
+    pello::resolve_command(invoke, *data);
+    return true;
+  }
+  if (name == "quvel_signin_state") {
+    auto len = pello::arg_optional_u64(invoke, "len");
+    if (!len) return pello::reject_command(invoke, len.error()), true;
+    pello::resolve_command(invoke, std::string(len->value_or(0), 'q'));
+    return true;
+  }
+  if (name == "quvel_signin_mint") {
+    auto delay = pello::arg_optional_u64(invoke, "delay_ms");
+    if (!delay) return pello::reject_command(invoke, delay.error()), true;
+    pello::spawn_async([invoke, ms = delay->value_or(0)]() mutable {
+      std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+      pello::resolve_command(invoke, "late");
+    });
+    return true;
+  }
+  if (name == "quvel_gate_show") {
+    pello::resolve_command(invoke, pello::page_listener_count(invoke.webview_label));
+    return true;
+  }
+  if (name == "quvel_gate_open") {
+    nlohmann::json payload = std::get<nlohmann::json>(invoke.args).value("payload", nlohmann::json());
+    auto sent = pello::emit_event(*invoke.app, "test-event", payload.dump());
+    if (!sent) return pello::reject_command(invoke, sent.error()), true;
+    pello::resolve_command(invoke, nullptr);
+    return true;
+  }
+  if (name == "quvel_open_window") {
+    auto url = pello::arg_required_string(invoke, "url");
+    if (!url) return pello::reject_command(invoke, url.error()), true;
+    pello::WindowSettings settings;
+    settings.label = "private-peer";
+    settings.url = *url;
+    settings.inner_size = {400, 300};
+    auto made = pello::create_webview_window(*invoke.app, settings);
+    if (!made) return pello::reject_command(invoke, made.error()), true;
+    pello::resolve_command(invoke, nullptr);
+    return true;
+  }
+  if (name == "quvel_window_ctl") {
+    pello::spawn_async([invoke]() mutable {
+      auto window = pello::calling_window(invoke);
+      if (!window) return (void)pello::reject_command(invoke, window.error());
+      auto closed = pello::close_window(*window);
+      if (!closed) return (void)pello::reject_command(invoke, closed.error());
+      // The page is going away: this answer is dropped or lands nowhere, and must not crash.
+      pello::resolve_command(invoke, nullptr);
+    });
+    return true;
+  }
+  if (name == "quvel_open_app_window") {
+    auto code = pello::arg_optional_number(invoke, "code");
+    if (!code) return pello::reject_command(invoke, code.error()), true;
+    pello::resolve_command(invoke, nullptr);
+    pello::spawn_async([app = invoke.app, c = static_cast<int>(code->value_or(0))] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (!pello::request_exit(*app, c)) pello::exit_process(99);
+    });
+    return true;
+  }
+  if (name == "quvel_app_ready") {
+    const auto& args = std::get<nlohmann::json>(invoke.args);
+    bool ok = args.is_object() && args.value("ok", false);
+    std::printf("RESULT %s\n", args.dump().c_str());
+    std::fflush(stdout);
+    pello::resolve_command(invoke, nullptr);
+    (void)pello::request_exit(*invoke.app, ok ? 0 : 1);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string test_case = argc > 1 ? argv[1] : "smoke";
+  pello::Builder builder;
+  std::printf("KEY %s\n", builder.invoke_key().c_str());
+  std::fflush(stdout);
+  std::string key = builder.invoke_key();
+  builder.command_handler(handle);
+  builder.setup([test_case, key](pello::App& app) -> pello::Result<pello::Ok> {
+    pello::WindowSettings settings;
+    settings.label = "main";
+    // "csp:<case>" runs the case on the page whose content policy keeps calls on the message road.
+    bool message_road = test_case.rfind("csp:", 0) == 0;
+    settings.url = std::string(message_road ? "csp.html" : "index.html") + "?case=" +
+                   (message_road ? test_case.substr(4) : test_case);
+    settings.title = "shell test";
+    settings.inner_size = {800, 600};
+    settings.min_inner_size = pello::LogicalSize{480, 360};
+    settings.drag_drop_interception = false;
+    // The application's own script: records what it finds of the shell's page object, and gives
+    // the bad-input cases the run's key so that they can forge calls of their own.
+    settings.add_initialization_script(
+        "window.__seenAtStart = typeof window.__PELLO__ === 'object' && "
+        "typeof window.__PELLO__.core.invoke === 'function';\n"
+        "window.__testKey = " + nlohmann::json(test_case.rfind("bad_", 0) == 0 ? key : "").dump() + ";\n");
+    auto made = pello::create_webview_window(app, settings);
+    if (!made) return pello::Err{made.error()};
+    return pello::Ok{};
+  });
+  pello::AppContext context = quvel::config::build_app_context(shell_test::make_test_pages());
+  pello::App& app = pello::build_app(std::move(builder), std::move(context));
+  pello::run_event_loop(app);
+}
