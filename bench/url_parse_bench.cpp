@@ -30,7 +30,7 @@ struct Corpus {
 };
 
 std::string data_path(int argc, char** argv) {
-  if (argc > 1) return argv[1];
+  if (argc > 1 && *argv[1] != '\0') return argv[1];
   const char* dir = std::getenv("QUVEL_WPT_DIR");
   return std::string(dir != nullptr && *dir != '\0' ? dir : QUVEL_WPT_DIR) + "/urltestdata.json";
 }

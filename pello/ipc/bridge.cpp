@@ -34,7 +34,7 @@ void on_body_chunk(GObject* source, GAsyncResult* result, gpointer data) {
   auto* read = static_cast<BodyRead*>(data);
   GError* e = nullptr;
   GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, &e);
-  if (getenv("PELLO_DEBUG_IPC")) fprintf(stderr, "DEBUG chunk %zu %s %s\n", chunk ? g_bytes_get_size(chunk) : 0, e ? e->message : "", G_OBJECT_TYPE_NAME(source));
+  g_clear_error(&e);  // a broken body ends the read; the call goes on with what arrived
   gsize size = chunk ? g_bytes_get_size(chunk) : 0;
   if (size > 0) {
     read->body.append(static_cast<const char*>(g_bytes_get_data(chunk, nullptr)), size);
@@ -72,6 +72,8 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* content_t
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, content_type);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  // These headers replace the response's own, so the media type goes in here too.
+  soup_message_headers_append(headers, "Content-Type", content_type);
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", allow_origin.empty() ? "*" : allow_origin.c_str());
   soup_message_headers_append(headers, "Access-Control-Allow-Headers", "*");
   soup_message_headers_append(headers, "Access-Control-Allow-Methods", "POST, OPTIONS");
@@ -82,10 +84,9 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* content_t
 }
 
 void finish_with_answer(WebKitURISchemeRequest* request, const Answer& answer, const std::string& origin) {
-  if (getenv("PELLO_DEBUG_IPC")) fprintf(stderr, "DEBUG finish kind %d size %zu\n", int(answer.kind), answer.body.size());
   switch (answer.kind) {
     case Answer::Kind::json: finish(request, 200, "application/json", answer.body, origin); break;
-    case Answer::Kind::bytes: finish(request, 200, "application/x-pello-bytes", answer.body, origin); break;
+    case Answer::Kind::bytes: finish(request, 200, "application/octet-stream", answer.body, origin); break;
     case Answer::Kind::error: finish(request, 400, "text/plain", answer.body, origin); break;
   }
 }
@@ -134,11 +135,9 @@ void handle_ipc_request(App& app, WebKitURISchemeRequest* request) {
     if (!posted) g_object_unref(request);  // the loop is gone; nothing can be answered
   };
   App* handle = &app;
-  if (getenv("PELLO_DEBUG_IPC")) fprintf(stderr, "DEBUG start %s\n", call.name.c_str());
   read_body_then(webkit_uri_scheme_request_get_http_body(request),
                  [handle, request, origin, call = std::move(call)](std::string body) mutable {
                    call.body = std::move(body);
-                   if (getenv("PELLO_DEBUG_IPC")) fprintf(stderr, "DEBUG ipc %s %zu %s\n", call.name.c_str(), call.body.size(), call.body.substr(0, 100).c_str());
                    g_object_ref(request);
                    if (deliver_page_command(*handle, std::move(call)) == Delivery::dropped) {
                      // No answer for a wrong key: the page's promise stays unsettled.

@@ -93,9 +93,16 @@
     if (response.status === 403) return undefined;  // dropped by the shell: no answer
     const type = response.headers.get('Content-Type') || '';
     if (!response.ok) return response.text().then(reject, reject);
-    if (type.indexOf('application/x-pello-bytes') === 0) return response.arrayBuffer().then(resolve, reject);
+    if (type.indexOf('application/octet-stream') === 0) return response.arrayBuffer().then(resolve, reject);
     return response.text().then(function (text) {
-      resolve(text.length === 0 ? null : JSON.parse(text));
+      let value = null;
+      try {
+        if (text.length !== 0) value = JSON.parse(text);
+      } catch (e) {
+        reject(String(e));
+        return;
+      }
+      resolve(value);
     }, reject);
   }
 

@@ -63,7 +63,6 @@
       road + ' bytes payload');
     const small = new Uint8Array([0, 1, 2, 255, 128, 10, 13]);
     expectReversed(small, await invoke('quvel_update_chunk', small), road + ' bytes echo');
-    await invoke('tts_stop', {marker: 1});
     const big = new Uint8Array(1024 * 1024);
     for (let i = 0; i < big.length; i++) big[i] = (i * 7919) & 255;
     expectReversed(big, await invoke('quvel_update_chunk', big.buffer), road + ' 1 MiB echo');
@@ -71,14 +70,6 @@
   }
 
   const cases = {
-    async bad_probe() {
-      const key = window.__testKey;
-      const r = await fetch('ipc://localhost/quvel_update_chunk', { method: 'POST', headers: { 'Content-Type': 'application/octet-stream', 'Pello-Invoke-Key': key }, body: new Uint8Array([65, 66, 67]) });
-      await invoke('tts_stop', { marker: 'fetched', status: r.status, type: r.headers.get('Content-Type') });
-      const b = await r.arrayBuffer();
-      await invoke('tts_stop', { marker: 'read', len: b.byteLength });
-      throw new Error('probe done');
-    },
     async api_before_app_script() {
       expectEq(window.__seenAtStart, true, 'window.__PELLO__ when the application script ran');
       for (const fn of ['listen', 'once', 'unlisten', 'emit', 'emitTo']) expectEq(typeof P.event[fn], 'function', 'event.' + fn);
