@@ -3,8 +3,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "config/app/build_app_context.h"
+#include "config/app/embedded_assets.h"
+#include "pello/plugins/app_build.h"
 #include "src/main/command_line.h"
 #include "src/main/locale_title.h"
+#include "src/main/page_commands.h"
 #include "src/main/setup_env.h"
 #include "src/main/webkit_env.h"
 #include "src/signin/cli_modes.h"
@@ -34,9 +38,22 @@ void run_app(int argc, char** argv) {
   setup_env.start_url = choose_start_url(args);
   setup_env.title = app_title_for_locale();
 
-  // The shell takes over here: it receives setup_env with the setup step and runs the event loop.
-  static_cast<void>(setup_env);
-  std::exit(0);
+  // The builder makes the run's invoke key; the application hands it its command handler and its
+  // setup step, which owns setup_env from here on.
+  pello::Builder builder;
+  builder.command_handler(handle_page_command);
+  builder.setup([env = std::move(setup_env)](pello::App&) mutable -> pello::Result<pello::Ok> {
+    SetupEnv consumed = std::move(env);  // the main window comes with the setup step of its own issue
+    static_cast<void>(consumed);
+    return pello::Ok{};
+  });
+
+  // The configuration is built on context_thread while this thread waits for it.
+  pello::AppContext context =
+      config::build_app_context_on_context_thread(config::make_asset_table());
+
+  pello::App& app = pello::build_app(std::move(builder), std::move(context));
+  pello::run_event_loop(app);
 }
 
 }  // namespace quvel

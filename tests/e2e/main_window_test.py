@@ -266,7 +266,7 @@ const messages = [null, 0, "quvel.tts.speak", [], {}, {type: 5}, {type: "quvel.t
   {type: "quvel.tts.speak", text: " ".repeat(400) + "words", rate: NaN},
   {type: "quvel.tts.speak", text: "\\u2028</script><img src=x onerror=alert(1)>", lang: "", rate: 2.5},
   {type: "quvel.tts.stop"}, {type: "quvel.tts.ping"}, {type: "quvel.tts.pong"},
-  {type: "quvel.tts.unknown"}, {type: "quvel.ttsx"}, {type: {toString: null}}.type ? {} : {type: "x"}];
+  {type: "quvel.tts.unknown"}, {type: "quvel.ttsx"}, {type: ["quvel.tts.speak"], text: "array type"}];
 for (const m of messages) postMessage(m, "*");
 await new Promise((r) => setTimeout(r, 1500));
 return location.href;
@@ -279,12 +279,13 @@ return location.href;
 
 
 def e2e_normalised(address):
-    """The URL parser's form of the addresses used here: tab and line feed dropped, the query's
-    special characters percent-encoded."""
+    """The URL parser's form of the addresses used here (no fragment, nothing to change before the
+    query): tab and line feed dropped, the query's bytes percent-encoded as in a special URL."""
     address = address.replace("\t", "").replace("\n", "")
-    head, _, query = address.partition("?")
-    safe = "&=/:;,?@!$'()*+-._~"
-    return head + "?" + urllib.parse.quote(query, safe=safe) if query else head
+    head, mark, query = address.partition("?")
+    encoded = "".join(chr(b) if 0x20 < b < 0x7F and chr(b) not in "\"#<>'" else "%%%02X" % b
+                      for b in query.encode("utf-8"))
+    return head + mark + encoded
 
 
 class SharedSigninTest(ProgramCase):
@@ -303,9 +304,6 @@ class SharedSigninTest(ProgramCase):
         platform.route("/api/sso/ticket", body=json.dumps({"ticket": cls.TICKET}))
         platform.page("/app/ostrel", "panel")
         # The hand-off page signs the browser in with a cookie.
-        platform.page("/api/sso/session", "handoff")
-        session_page = dict(platform._call("GET", "/requests") and {})  # keep the control API warm
-        del session_page
         handoff_body = ("<!doctype html><html data-role=\"handoff\"><head><meta charset=\"utf-8\">"
                         "<title>hand-off</title><script src=\"%s\"></script></head><body></body></html>"
                         % e2e.DRIVER_PATH)
@@ -405,10 +403,6 @@ class SharedSigninTest(ProgramCase):
         self.assertEqual(self.program.stderr().count(SIGNED_OUT_LINE), 2)
 
 
-class CountingResult(unittest.TextTestResult):
-    pass
-
-
 def main(argv):
     global BINARY
     args = list(argv)
@@ -422,7 +416,7 @@ def main(argv):
     if not os.access(BINARY, os.X_OK):
         sys.exit("not an executable program: " + BINARY)
     program = unittest.main(module=__name__, argv=[sys.argv[0]] + rest, exit=False,
-                            testRunner=unittest.TextTestRunner(verbosity=2, resultclass=CountingResult))
+                            testRunner=unittest.TextTestRunner(verbosity=2))
     result = program.result
     failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
     skipped = len(result.skipped)

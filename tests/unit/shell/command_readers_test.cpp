@@ -50,7 +50,9 @@ TEST(CommandReaders, OptionalValues) {
                         Case{R"({"lang":1})", false, std::nullopt}}) {
     auto r = arg_optional_string(json_call("tts_speak", c.args), "lang");
     ASSERT_EQ(r.ok(), c.ok) << c.args;
-    if (c.ok) EXPECT_EQ(*r, c.value) << c.args;
+    if (c.ok) {
+      EXPECT_EQ(*r, c.value) << c.args;
+    }
   }
   EXPECT_EQ(*arg_optional_number(json_call("quvel_window_ctl", R"({"width":12.5})"), "width").value(), 12.5);
   EXPECT_FALSE(arg_optional_number(json_call("quvel_window_ctl", R"({"width":"12"})"), "width").ok());
@@ -70,10 +72,11 @@ TEST(CommandReaders, UnsignedIntegerAcceptsOnlyIntegerText) {
                         Case{R"({"total":18446744073709551616})", false, {}}, Case{R"({"total":"5"})", false, {}}}) {
     auto r = arg_optional_u64(json_call("quvel_update_begin", c.args), "total");
     ASSERT_EQ(r.ok(), c.ok) << c.args;
-    if (c.ok)
+    if (c.ok) {
       EXPECT_EQ(*r, c.value) << c.args;
-    else
+    } else {
       EXPECT_TRUE(r.error().starts_with("invalid args `total` for command `quvel_update_begin`: ")) << r.error();
+    }
   }
 }
 
@@ -88,8 +91,8 @@ TEST(CommandReaders, SpeechRate) {
 TEST(CommandReaders, CallingWindow) {
   Invoke i = json_call("quvel_app_ready", "{}");
   EXPECT_EQ(calling_window(i).error(), "current webview is not a WebviewWindow");
-  App* fake = reinterpret_cast<App*>(&i);  // never dereferenced
-  i.app = fake;
+  App app("k", nullptr, {});
+  i.app = &app;
   i.window_label = "main";
   EXPECT_EQ(calling_window(i).value().label, "main");
 }

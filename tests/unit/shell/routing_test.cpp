@@ -1,0 +1,133 @@
+// The bridge's decision for one call: invoke key, access check, routing and its answers.
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "config/app/build_app_context.h"
+#include "config/app/embedded_assets.h"
+#include "pello/ipc/plugin_store.h"
+#include "pello/ipc/router.h"
+#include "pello/plugins/builtin.h"
+
+namespace pello {
+namespace {
+
+constexpr const char* kKey = "abcdefghij0123456789";
+
+struct Routed {
+  std::optional<Answer> answer;
+  int handler_calls = 0;
+  std::optional<Invoke> seen;
+};
+
+class Routing : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto context = std::make_shared<const AppContext>(quvel::config::build_app_context(quvel::config::make_asset_table()));
+    app_ = new App(kKey, context, [](Invoke& invoke) {
+      ++current_->handler_calls;
+      current_->seen = invoke;
+      if (invoke.name == "tts_speak") return resolve_command(invoke, "spoken"), true;
+      if (invoke.name == "tts_stop") throw std::runtime_error("secret detail");
+      return false;
+    });
+    for (Plugin p : {empty_plugin("path"), event_plugin(*app_), empty_plugin("window"), empty_plugin("webview"),
+                     app_plugin(*app_), empty_plugin("resources"), empty_plugin("image"), empty_plugin("menu"),
+                     channel_plugin(*app_)})
+      ASSERT_TRUE(register_plugin(std::move(p)).ok());
+  }
+
+  Routed route(std::string name, std::string origin = "pello://localhost", std::string window = "main",
+               std::string body = "{}", std::string type = "application/json", std::string key = kKey) {
+    Routed out;
+    current_ = &out;
+    IncomingCall call;
+    call.name = std::move(name);
+    call.invoke_key = std::move(key);
+    call.origin_address = std::move(origin);
+    call.content_type = std::move(type);
+    call.body = std::move(body);
+    call.window_label = window;
+    call.webview_label = window;
+    call.sink = [&out](Answer a) { out.answer = std::move(a); };
+    deliver_page_command(*app_, std::move(call));
+    out.seen.reset();  // drops the handler's copy of the answerer
+    current_ = nullptr;
+    return out;
+  }
+
+  static std::string error_of(const Routed& r) {
+    return r.answer && r.answer->kind == Answer::Kind::error ? r.answer->body : "<no error>";
+  }
+
+  static inline App* app_ = nullptr;
+  static inline Routed* current_ = nullptr;
+};
+
+TEST_F(Routing, AnswersOfTheCheckAndTheRoutes) {
+  struct Case {
+    const char* name;
+    const char* error;
+  };
+  for (const Case& c : {Case{"plugin:window|set_title", "Command plugin:window|set_title not allowed by ACL"},
+                        Case{"quvel_nothing", "Command quvel_nothing not allowed by ACL"},
+                        Case{"plugin:event|listen|x", "Command plugin:event|listen|x not allowed by ACL"},
+                        Case{"", "Command  not allowed by ACL"},
+                        Case{"ulvo_devtools", "Command ulvo_devtools not found"},
+                        Case{"plugin:tray|new", "plugin tray not found"},
+                        Case{"plugin:window|title", "Command title not found"},
+                        Case{"tts_stop", "command tts_stop failed"}}) {
+    EXPECT_EQ(error_of(route(c.name)), c.error) << c.name;
+  }
+}
+
+TEST_F(Routing, AllowedCommandsReachTheirHandlers) {
+  Routed r = route("tts_speak", "https://app.quvel.io", "main", R"({"text":"hi"})");
+  ASSERT_TRUE(r.answer);
+  EXPECT_EQ(r.answer->kind, Answer::Kind::json);
+  EXPECT_EQ(r.answer->body, "\"spoken\"");
+  EXPECT_EQ(r.handler_calls, 1);
+
+  Routed name = route("plugin:app|name");
+  ASSERT_TRUE(name.answer);
+  EXPECT_EQ(name.answer->body, "\"Quvel-ostrel\"");
+  EXPECT_EQ(route("plugin:app|version").answer->body, "\"2.0.0\"");
+  EXPECT_EQ(route("plugin:app|identifier").answer->body, "\"io.quvel.desktop.ostrel\"");
+}
+
+TEST_F(Routing, RefusedCallersNeverReachAHandler) {
+  EXPECT_EQ(error_of(route("tts_speak", "https://app.quvel.io", "quvel-game")), "Command tts_speak not allowed by ACL");
+  EXPECT_EQ(error_of(route("tts_speak", "https://evil.example", "main")), "Command tts_speak not allowed by ACL");
+  EXPECT_EQ(error_of(route("tts_speak", "", "main")), "Command tts_speak not allowed by ACL");
+  // The channel fetch needs no grant.
+  EXPECT_EQ(error_of(route("plugin:__PELLO_CHANNEL__|fetch", "https://app.quvel.io", "quvel-game", R"({"id":77})")),
+            "channel 77 not found");
+}
+
+TEST_F(Routing, BodiesByContentType) {
+  EXPECT_EQ(error_of(route("tts_speak", "pello://localhost", "main", "{\"text\":")),
+            "the arguments of the call are not valid JSON");
+  EXPECT_EQ(error_of(route("tts_speak", "pello://localhost", "main", "x", "text/plain")),
+            "unsupported content type of the call: text/plain");
+  Routed bytes = route("ulvo_devtools", "pello://localhost", "main", std::string("\0\1", 2), "application/octet-stream");
+  EXPECT_EQ(bytes.handler_calls, 1);
+}
+
+TEST_F(Routing, WrongKeyIsDroppedWithOneLineThatHidesTheKeys) {
+  for (std::string key : {std::string("abcdefghij012345678X"), std::string(), std::string(kKey) + "x",
+                          std::string("abcdefghij")}) {
+    ::testing::internal::CaptureStderr();
+    Routed r = route("tts_speak", "pello://localhost", "main", R"({"text":"hi"})", "application/json", key);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(r.answer.has_value()) << key;
+    EXPECT_EQ(r.handler_calls, 0);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_EQ(err.find(kKey), std::string::npos);
+    if (!key.empty()) {
+      EXPECT_EQ(err.find(key), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pello

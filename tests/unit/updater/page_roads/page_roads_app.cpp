@@ -1,0 +1,95 @@
+// The page commands reached from a real page through the shell's command bridge. The page runs
+// its steps and reports on the "report" scheme; this program prints what it hears.
+//   POST report://localhost/result         prints "RESULT <json>"
+//   POST report://localhost/installed      prints "INSTALLED <path>"
+//   POST report://localhost/remove-engine  removes "spd-say" from PAGE_ROADS_BIN
+#include <libsoup/soup.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "config/app/build_app_context.h"
+#include "pello/plugins/app_build.h"
+#include "pello/webview/hooks.h"
+#include "pello/webview/window.h"
+#include "src/main/page_commands.h"
+#include "src/main/updater.h"
+
+namespace page_roads {
+pello::AssetTable make_pages();
+}
+
+namespace {
+
+void respond(WebKitURISchemeRequest* request, const std::string& body) {
+  GBytes* bytes = g_bytes_new(body.data(), body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_content_type(response, "text/plain");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
+
+std::string read_body(WebKitURISchemeRequest* request) {
+  std::string body;
+  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+  if (stream == nullptr) return body;
+  char buffer[4096];
+  gssize got = 0;
+  while ((got = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr)) > 0) {
+    body.append(buffer, static_cast<std::size_t>(got));
+  }
+  g_object_unref(stream);
+  return body;
+}
+
+void on_report(WebKitURISchemeRequest* request, gpointer) {
+  std::string path = webkit_uri_scheme_request_get_path(request);
+  std::string body = read_body(request);
+  if (path == "/result") {
+    std::printf("RESULT %s\n", body.c_str());
+  } else if (path == "/installed") {
+    std::printf("INSTALLED %s\n", body.c_str());
+  } else if (path == "/remove-engine") {
+    const char* bin = std::getenv("PAGE_ROADS_BIN");
+    std::error_code ignored;
+    if (bin != nullptr) std::filesystem::remove(std::filesystem::path(bin) / "spd-say", ignored);
+  }
+  std::fflush(stdout);
+  respond(request, "");
+}
+
+}  // namespace
+
+int main() {
+  pello::Builder builder;
+  builder.command_handler(quvel::handle_page_command);
+  builder.setup([](pello::App& app) -> pello::Result<pello::Ok> {
+    app.manage_state(quvel::UpdateSlot{});
+    pello::WindowSettings settings;
+    settings.label = "main";
+    settings.url = "index.html";
+    settings.title = "page roads";
+    auto made = pello::create_webview_window(app, settings);
+    if (!made) return pello::Err{made.error()};
+    WebKitWebView* view = pello::view_of_webview_label("main");
+    if (view == nullptr) return pello::Err{std::string("no view")};
+    WebKitWebContext* context = webkit_web_view_get_context(view);
+    webkit_web_context_register_uri_scheme(context, "report", on_report, nullptr, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, "report");
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "report");
+    return pello::Ok{};
+  });
+  pello::AppContext context = quvel::config::build_app_context(page_roads::make_pages());
+  pello::App& app = pello::build_app(std::move(builder), std::move(context));
+  pello::run_event_loop(app);
+}
