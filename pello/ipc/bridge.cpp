@@ -128,6 +128,11 @@ void handle_ipc_request(App& app, WebKitURISchemeRequest* request) {
 
   g_object_ref(request);
   call.sink = [request, origin](Answer answer) {
+    if (on_main_thread()) {  // a synchronous answer goes out at once
+      finish_with_answer(request, answer, origin);
+      g_object_unref(request);
+      return;
+    }
     bool posted = post_to_main([request, origin, answer = std::move(answer)] {
       finish_with_answer(request, answer, origin);
       g_object_unref(request);
@@ -207,11 +212,15 @@ void handle_script_message(App& app, WebKitWebView* view, const std::string& tex
   // The channel's own answers go inline, or a large one would be stored again.
   bool allow_channel = call.name != acl::kChannelFetchCommand;
   call.sink = [&app, window_label, callback, error, allow_channel](Answer answer) {
-    post_to_main([&app, window_label, callback, error, allow_channel, answer = std::move(answer)] {
+    auto deliver = [&app, window_label, callback, error, allow_channel, answer = std::move(answer)] {
       auto window = get_webview_window(app, window_label);
       if (!window) return;  // the window has gone: the answer is dropped
       (void)eval_script(*window, settle_script(callback, error, answer, allow_channel));
-    });
+    };
+    if (on_main_thread())
+      deliver();
+    else
+      post_to_main(std::move(deliver));
   };
   deliver_page_command(app, std::move(call));
 }

@@ -8,6 +8,7 @@ Outside the private environment it starts one (tests/harness/qenv.py) and runs i
 test class starts the program once and drives its page through tests/e2e/pages/driver.js.
 """
 
+import argparse
 import json
 import os
 import sys
@@ -19,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
 
 BINARY = None
+GST_PLUGIN_DIR = None  # the fake microphone and camera
 
 PANEL_URL = "https://app.quvel.io/app/ostrel?standalone=1&sv=2.0.0.14"
 PANEL_TARGET = "/app/ostrel?standalone=1&sv=2.0.0.14"
@@ -89,12 +91,24 @@ class ProgramCase(unittest.TestCase):
     platform = None
     driver = None
 
+    @staticmethod
+    def new_program(name, args=(), env=None):
+        program = e2e.Program(BINARY, name, args=args, env=env)
+        program.env["GST_PLUGIN_PATH"] = GST_PLUGIN_DIR
+        program.env["GST_REGISTRY"] = os.path.join(program.folder, "gst-registry.bin")
+        return program
+
     @classmethod
-    def launch(cls, name, args=(), env=None):
-        cls.platform = e2e.Platform()
-        cls.platform.reset()
-        cls.driver = e2e.Driver(cls.platform)
-        cls.program = e2e.Program(BINARY, name, args=args, env=env).start()
+    def start_program(cls, program, what, match):
+        """Starts `program` and gives its first page report that `match` accepts; stops it again
+        when that report does not come (tearDownClass does not run after a failed setUpClass)."""
+        cls.program = program.start()
+        try:
+            return cls.driver.wait_hello(what, match, 0, FIRST_START_SECONDS)
+        except e2e.TimedOut as timed_out:
+            state = program.describe()
+            program.stop()
+            raise AssertionError("%s\n%s" % (timed_out, state)) from None
 
     @classmethod
     def tearDownClass(cls):
@@ -135,7 +149,6 @@ class MainWindowTest(ProgramCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.launch_at = None
         platform = e2e.Platform()
         platform.reset()
         for path in ("/app/ostrel", "/app/ostrel/settings", "/app/other"):
@@ -150,10 +163,10 @@ class MainWindowTest(ProgramCase):
         e2e.store_shared_record(cls.record)
         cls.platform = platform
         cls.driver = e2e.Driver(platform)
-        cls.program = e2e.Program(BINARY, "main-window", args=[ODD_START],
-                                  env={"LANG": "fa_IR.UTF-8", "QUVEL_SHARED_SIGNIN": " 0 "}).start()
-        cls.first = cls.driver.wait_hello("the first page of the main window",
-                                          lambda h: h["data"]["role"] == "panel", 0, FIRST_START_SECONDS)
+        program = cls.new_program("main-window", args=[ODD_START],
+                                  env={"LANG": "fa_IR.UTF-8", "QUVEL_SHARED_SIGNIN": " 0 "})
+        cls.first = cls.start_program(program, "the first page of the main window",
+                                      lambda h: h["data"]["role"] == "panel")
 
     def panel(self):
         """A fresh panel page with no bounce record in its session storage."""
@@ -314,14 +327,13 @@ class SharedSigninTest(ProgramCase):
                                             "updated_at": 1700000000000}, separators=(",", ":")))
         cls.platform = platform
         cls.driver = e2e.Driver(platform)
-        cls.program = e2e.Program(BINARY, "shared-signin", env={"LANG": "en_US.UTF-8"})
+        cls.program = cls.new_program("shared-signin", env={"LANG": "en_US.UTF-8"})
         # A sign-out that happened before the start is the watermark, not a reason to act.
         cls.stamp_dir = cls.program.default_signin_dir()
         os.makedirs(cls.stamp_dir, mode=0o700)
         cls.old_stamp = int(time.time() * 1000) - 60000
         cls.write_stamp(cls.old_stamp)
-        cls.program.start()
-        cls.first = cls.driver.wait_hello("the hand-off page", lambda h: True, 0, FIRST_START_SECONDS)
+        cls.first = cls.start_program(cls.program, "the first page of the main window", lambda h: True)
 
     @classmethod
     def write_stamp(cls, value):
@@ -404,13 +416,13 @@ class SharedSigninTest(ProgramCase):
 
 
 def main(argv):
-    global BINARY
-    args = list(argv)
-    if "--binary" not in args:
-        sys.exit("usage: main_window_test.py --binary <quvel-ostrel> [unittest args]")
-    at = args.index("--binary")
-    BINARY = os.path.abspath(args[at + 1])
-    rest = args[:at] + args[at + 2:]
+    global BINARY, GST_PLUGIN_DIR
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--binary", required=True)
+    parser.add_argument("--gst-plugin-dir", required=True)
+    known, rest = parser.parse_known_args(argv)
+    BINARY = os.path.abspath(known.binary)
+    GST_PLUGIN_DIR = os.path.abspath(known.gst_plugin_dir)
     if not e2e.inside_environment():
         e2e.reexec_inside(__file__, argv)
     if not os.access(BINARY, os.X_OK):
