@@ -1,6 +1,7 @@
 // The floor of the shell benchmarks: a bare WebKitGTK program whose custom-scheme handler answers at
 // once. Modes: "roundtrip" and "bytes" (time calls from the page, print "MS <per call>"), "startup"
-// (print "LOADED" when the local page has loaded).
+// (print "LOADED" when the local page has loaded). In "bytes" the handler gathers the body into one
+// buffer before it answers, as any handler that takes the bytes as an argument must.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -38,16 +39,22 @@ void on_page(WebKitURISchemeRequest* request, gpointer) {
 struct Read {
   WebKitURISchemeRequest* request;
   GInputStream* stream;
+  std::string body;
 };
 
 void on_chunk(GObject* source, GAsyncResult* result, gpointer data) {
   auto* read = static_cast<Read*>(data);
   GBytes* chunk = g_input_stream_read_bytes_finish(G_INPUT_STREAM(source), result, nullptr);
   bool more = chunk && g_bytes_get_size(chunk) > 0;
+  if (more) read->body.append(static_cast<const char*>(g_bytes_get_data(chunk, nullptr)), g_bytes_get_size(chunk));
   if (chunk) g_bytes_unref(chunk);
   if (more) {
     g_input_stream_read_bytes_async(read->stream, 256 * 1024, G_PRIORITY_DEFAULT, nullptr, on_chunk, read);
     return;
+  }
+  if (g_mode == "bytes" && read->body.size() != shell_bench::kBigSize) {
+    std::fprintf(stderr, "the body has %zu bytes\n", read->body.size());
+    std::_Exit(1);
   }
   GBytes* reply = g_bytes_new_static("null", 4);
   answer(read->request, "application/json", reply);
@@ -66,7 +73,7 @@ void on_call(WebKitURISchemeRequest* request, gpointer) {
     return;
   }
   g_input_stream_read_bytes_async(body, 256 * 1024, G_PRIORITY_DEFAULT, nullptr, on_chunk,
-                                  new Read{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), body});
+                                  new Read{WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), body, {}});
 }
 
 void on_title(WebKitWebView* view, GParamSpec*, gpointer) {
@@ -86,10 +93,10 @@ void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     std::_Exit(0);
   }
   std::string call = g_mode == "bytes"
-      ? "fetch('bare://localhost/c',{method:'POST',body:big,headers:{'Content-Type':'application/octet-stream'}}).then(r=>r.text())"
-      : "fetch('bare://localhost/c',{method:'POST',body:'{}',headers:{'Content-Type':'application/json'}}).then(r=>r.text())";
+      ? "fetch('ipc://localhost/c',{method:'POST',body:big,headers:{'Content-Type':'application/octet-stream'}}).then(r=>r.text())"
+      : "fetch('ipc://localhost/c',{method:'POST',body:'{}',headers:{'Content-Type':'application/json'}}).then(r=>r.text())";
   std::string script = shell_bench::timing_loop(g_mode == "bytes" ? shell_bench::kBigSetup : "", call,
-                                                g_mode == "bytes" ? 100 : 1000, "document.title='MS '+ms;");
+                                                g_mode == "bytes" ? shell_bench::kBigRounds : shell_bench::kSmallRounds, "document.title='MS '+ms;");
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -101,9 +108,9 @@ int main(int argc, char** argv) {
   g_page = *quvel::config::make_asset_table().asset_get("/index.html");
   WebKitWebContext* context = webkit_web_context_new_ephemeral();
   webkit_web_context_register_uri_scheme(context, "pello", on_page, nullptr, nullptr);
-  webkit_web_context_register_uri_scheme(context, "bare", on_call, nullptr, nullptr);
+  webkit_web_context_register_uri_scheme(context, "ipc", on_call, nullptr, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  for (const char* s : {"pello", "bare"}) {
+  for (const char* s : {"pello", "ipc"}) {
     webkit_security_manager_register_uri_scheme_as_secure(security, s);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, s);
   }

@@ -1,8 +1,12 @@
 // The shell side of the benchmarks: the same page in a window of the shell; calls go through the
-// command bridge to a handler that answers at once. Modes as in shell_bench_bare.
+// command bridge to a handler that answers at once. Modes as in shell_bench_bare. The calls use
+// command names that the application's access tables grant to the local page.
 #include <cstdio>
 #include <cstring>
+#include <cstdint>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include <webkit2/webkit2.h>
 
@@ -27,7 +31,7 @@ void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
   std::string call = g_mode == "bytes" ? "window.__PELLO__.core.invoke('quvel_update_chunk',big)"
                                        : "window.__PELLO__.core.invoke('tts_stop',{})";
   std::string script = shell_bench::timing_loop(g_mode == "bytes" ? shell_bench::kBigSetup : "", call,
-                                                g_mode == "bytes" ? 100 : 1000,
+                                                g_mode == "bytes" ? shell_bench::kBigRounds : shell_bench::kSmallRounds,
                                                 "window.__PELLO__.core.invoke('quvel_app_ready',{ms:ms});");
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
@@ -37,6 +41,13 @@ bool handle(pello::Invoke& invoke) {
     std::printf("MS %s\n", std::get<nlohmann::json>(invoke.args)["ms"].dump().c_str());
     std::fflush(stdout);
     std::_Exit(0);
+  }
+  if (g_mode == "bytes") {
+    auto* bytes = std::get_if<std::vector<std::uint8_t>>(&invoke.args);
+    if (!bytes || bytes->size() != shell_bench::kBigSize) {
+      std::fprintf(stderr, "the call did not bring the 1 MiB argument as bytes\n");
+      std::_Exit(1);
+    }
   }
   pello::resolve_command(invoke, nullptr);
   return true;

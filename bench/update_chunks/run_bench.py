@@ -5,6 +5,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -22,13 +23,26 @@ def main():
     try:
         xvfb, display = run_case.start_xvfb()
         env = run_case.private_env(root, display)
-        proc = subprocess.run(["dbus-run-session", "--", program], env=env, capture_output=True,
-                              timeout=600)
-        out = proc.stdout.decode(errors="replace")
+        proc = subprocess.Popen(["dbus-run-session", "--", program], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, start_new_session=True)
+        try:
+            stdout, stderr = proc.communicate(timeout=600)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)  # the program and its web processes with it
+            proc.communicate()
+            print("timed out after 600 s waiting for the benchmark to end")
+            return 1
+        out = stdout.decode(errors="replace")
+        # Services that the private session bus started (the document portal among them) stay in
+        # the program's process group; end them with the run.
+        try:
+            os.killpg(proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
         found = re.findall(r"^RESULT (.*)$", out, re.M)
         handler = re.findall(r"^HANDLER (\d+) chunks, (\d+) ms$", out, re.M)
         if not found:
-            print("no result; exit %s\n%s" % (proc.returncode, proc.stderr.decode(errors="replace")[-4000:]))
+            print("no result; exit %s\n%s" % (proc.returncode, stderr.decode(errors="replace")[-4000:]))
             return 1
         result = json.loads(found[-1])
         if not result.get("ok"):

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "pello/acl/authority.h"
 #include "pello/common/result.h"
 #include "pello/core/app.h"
 #include "pello/ipc/answer.h"
@@ -28,6 +29,9 @@ struct Invoke {
   std::string webview_url;     // the calling webview's address when the call arrived
   App* app = nullptr;
   Answerer answerer;
+  // The access grants that fit the caller (into the application's access tables, which live as
+  // long as the application), for commands that read scopes.
+  std::vector<const acl::CommandGrant*> grants;
 };
 
 // Answers (exactly once; a second answer is ignored and gives false).

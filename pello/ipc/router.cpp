@@ -24,6 +24,16 @@ Result<InvokeBody> read_body(const IncomingCall& call) {
   return Err{"unsupported content type of the call: " + call.content_type};
 }
 
+// The command's name for a log line: at most 200 bytes, control characters shown as "?", so a
+// page cannot break the line.
+std::string printable_name(std::string_view name) {
+  std::string out(name.substr(0, 200));
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  if (name.size() > 200) out += "...";
+  return out;
+}
+
 void run_guarded(const std::string& name, Invoke& invoke, const std::function<void(Invoke&)>& body) {
   try {
     body(invoke);
@@ -55,7 +65,7 @@ Delivery deliver_page_command(App& app, IncomingCall call) {
 
   if (!invoke_key_matches(app, call.invoke_key)) {
     std::fprintf(stderr, "page command `%s` dropped: its invoke key does not match this run's key\n",
-                 call.name.size() <= 200 ? call.name.c_str() : (call.name.substr(0, 200) + "...").c_str());
+                 printable_name(call.name).c_str());
     return Delivery::dropped;
   }
 
@@ -85,6 +95,7 @@ Delivery deliver_page_command(App& app, IncomingCall call) {
   invoke.webview_url = std::move(call.webview_url);
   invoke.app = &app;
   invoke.answerer = answerer;
+  invoke.grants = std::move(verdict.grants);
 
   if (verdict.builtin) {
     PluginCommand command;

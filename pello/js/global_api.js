@@ -38,18 +38,15 @@
       });
   }
 
+  // As listen, but the listener removes itself after its first event.
   function once(event, handler, options) {
-    let stop = null;
     let fired = false;
     return listen(event, function (e) {
       if (fired) return;
       fired = true;
       unlisten(event, e.id);
       handler(e);
-    }, options).then(function (fn) {
-      stop = fn;
-      return stop;
-    });
+    }, options);
   }
 
   function emit(event, payload) {

@@ -1,5 +1,6 @@
 #include "pello/plugins/local_scheme.h"
 
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include "pello/assets/app_context.h"
@@ -24,8 +25,13 @@ void answer_local_request(const App& app, WebKitURISchemeRequest* request) {
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   g_bytes_unref(bytes);
   g_object_unref(stream);
-  webkit_uri_scheme_response_set_content_type(response, asset_media_type(asset->key));
+  const char* type = asset_media_type(asset->key);
+  webkit_uri_scheme_response_set_content_type(response, type);
   webkit_uri_scheme_response_set_status(response, 200, nullptr);
+  // The response's headers as the page sees them; no content security policy among them.
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", type);
+  webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
 }

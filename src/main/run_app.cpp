@@ -9,6 +9,7 @@
 #include "src/main/command_line.h"
 #include "src/main/locale_title.h"
 #include "src/main/page_commands.h"
+#include "src/main/setup_app.h"
 #include "src/main/setup_env.h"
 #include "src/main/webkit_env.h"
 #include "src/signin/cli_modes.h"
@@ -42,10 +43,8 @@ void run_app(int argc, char** argv) {
   // setup step, which owns setup_env from here on.
   pello::Builder builder;
   builder.command_handler(handle_page_command);
-  builder.setup([env = std::move(setup_env)](pello::App&) mutable -> pello::Result<pello::Ok> {
-    SetupEnv consumed = std::move(env);  // the main window comes with the setup step of its own issue
-    static_cast<void>(consumed);
-    return pello::Ok{};
+  builder.setup([env = std::move(setup_env)](pello::App& app) mutable -> pello::Result<pello::Ok> {
+    return setup_app(app, std::move(env));
   });
 
   // The configuration is built on context_thread while this thread waits for it.

@@ -77,13 +77,13 @@ class Platform:
     def queue(self, path, routes):
         self._call("POST", "/queue", {"path": path, "routes": routes})
 
-    def page(self, path, role, title="fake panel", extra_head=""):
+    def page(self, path, role, title="fake panel", headers=()):
         """Serves an HTML page that runs the driver at `path` (on every host: routes go by path)."""
         body = ("<!doctype html><html data-role=\"%s\"><head><meta charset=\"utf-8\"><title>%s</title>"
-                "<script src=\"%s\"></script>%s</head><body><p>%s</p></body></html>"
-                % (html.escape(role), html.escape(title), DRIVER_PATH, extra_head, html.escape(role)))
+                "<script src=\"%s\"></script></head><body><p>%s</p></body></html>"
+                % (html.escape(role), html.escape(title), DRIVER_PATH, html.escape(role)))
         self.route(path, body=body, headers=[["Content-Type", "text/html; charset=utf-8"],
-                                             ["Cache-Control", "no-store"]])
+                                             ["Cache-Control", "no-store"]] + [list(h) for h in headers])
 
     def requests(self, since=0):
         return self._call("GET", "/requests?since=%d" % since)

@@ -2,7 +2,8 @@
 """End-to-end checks of the main window: the real program under Xvfb, in a private environment
 with the fake platform on app.quvel.io and friends and a Secret Service of its own.
 
-    main_window_test.py --binary <path of quvel-ostrel> [unittest arguments]
+    main_window_test.py --binary <quvel-ostrel> --gst-plugin-dir <folder of the fake capture
+                        devices' plugin> [unittest arguments, e.g. MainWindowTest]
 
 Outside the private environment it starts one (tests/harness/qenv.py) and runs itself in it; each
 test class starts the program once and drives its page through tests/e2e/pages/driver.js.
@@ -253,13 +254,20 @@ class MainWindowTest(ProgramCase):
 
     def test_scope_guard_leaves_own_panel_and_signin_routes(self):
         hello = self.panel()
-        for address, role in (("https://app.quvel.io/app/ostrel/settings", "panel"),
-                              ("https://app.quvel.io/?auth=1&next=%2Fapp%2Fother", "launcher"),
-                              ("https://app.quvel.io/Index.html", "not-launcher")):
+        # Each page is reached from the one before it, which is its referrer.
+        for address, role in (("https://app.quvel.io/Index.html", "not-launcher"),
+                              ("https://app.quvel.io/app/ostrel/settings", "panel"),
+                              ("https://app.quvel.io/?auth=1&next=%2Fapp%2Fother", "launcher")):
             with self.subTest(address=address):
                 hello = self.go(hello, address, role)
                 time.sleep(0.5)
                 self.assertEqual(self.driver.run(hello, "return location.href;"), address)
+        # A page that the launcher's entry page sends the window to counts as the launcher's.
+        since = self.platform.mark()
+        hello = self.go(hello, "https://app.quvel.io/app/other", "panel", "the bounce back from /app/other")
+        self.assertEqual(hello["href"], e2e_normalised(ODD_START))
+        paths = [r["path"] for r in e2e.page_requests(self.platform, since) if r["method"] == "GET"]
+        self.assertEqual(paths, ["/app/other", "/app/ostrel"])
 
     def test_scope_guard_counts_in_query_when_record_is_not_json(self):
         hello = self.panel()
@@ -301,9 +309,43 @@ def e2e_normalised(address):
     return head + mark + encoded
 
 
-class SharedSigninTest(ProgramCase):
-    """A sibling's record in the keyring, default locale and start address, switch on."""
+class DefaultStartTest(ProgramCase):
+    """No argument, no record, switch on; a locale where title and boot language differ."""
 
+    @classmethod
+    def setUpClass(cls):
+        cls.platform = e2e.Platform()
+        cls.platform.reset()
+        cls.platform.page("/app/ostrel", "panel")
+        e2e.clear_shared_record()
+        cls.driver = e2e.Driver(cls.platform)
+        # "C." locales keep the English title; the boot language looks on to LANG.
+        program = cls.new_program("default-start", env={"LC_ALL": "C.UTF-8", "LANG": "fa_IR.UTF-8"})
+        cls.first = cls.start_program(program, "the first page of the main window", lambda h: True)
+
+    def test_opens_panel_url_with_own_signin(self):
+        requests = e2e.page_requests(self.platform)
+        self.assertEqual([(r["method"], r["target"]) for r in requests][:1], [("GET", PANEL_TARGET)])
+        self.assertEqual([r["path"] for r in requests if r["path"].startswith("/api/")], [])
+        self.assertEqual(self.first["data"]["role"], "panel")
+        self.assertEqual(self.first["data"]["panel_url"], PANEL_URL)
+        self.assertEqual(self.first["data"]["boot_lang"], "fa")
+        self.assertEqual(self.program.stderr_lines(SIGNIN_LOG + "start:"),
+                         [SIGNIN_LOG + "start: own sign-in (no-record)"])
+        self.assertFalse(os.path.exists(os.path.join(self.program.default_signin_dir(), "device.lock")))
+
+    def test_title_for_c_locale(self):
+        titles = e2e.window_titles()
+        self.assertIn("Ostrel", titles)
+        self.assertNotIn(PERSIAN_TITLE, titles)
+
+
+class SharedSigninTest(ProgramCase):
+    """A sibling's record in the keyring, a start address with its own path, query and fragment,
+    switch on, English locale."""
+
+    START = "https://app.quvel.io/app/ostrel/room?standalone=1&sv=2.0.0.14&room=7#top"
+    START_TARGET = "/app/ostrel/room?standalone=1&sv=2.0.0.14&room=7"
     OLD_REFRESH = "old-refresh-token-0123456789"
     NEW_REFRESH = "new-refresh-token-ABCDEFGHIJ"
     ACCESS = "access-token-for-ticket-42"
@@ -315,25 +357,21 @@ class SharedSigninTest(ProgramCase):
         platform.reset()
         platform.route("/api/auth/refresh", body=json.dumps({"token": cls.ACCESS, "refreshToken": cls.NEW_REFRESH}))
         platform.route("/api/sso/ticket", body=json.dumps({"ticket": cls.TICKET}))
-        platform.page("/app/ostrel", "panel")
+        platform.page("/app/ostrel/room", "panel")
+        platform.page("/app/ostrel/room/lobby", "panel")
         # The hand-off page signs the browser in with a cookie.
-        handoff_body = ("<!doctype html><html data-role=\"handoff\"><head><meta charset=\"utf-8\">"
-                        "<title>hand-off</title><script src=\"%s\"></script></head><body></body></html>"
-                        % e2e.DRIVER_PATH)
-        platform.route("/api/sso/session", body=handoff_body,
-                       headers=[["Content-Type", "text/html; charset=utf-8"], ["Cache-Control", "no-store"],
-                                ["Set-Cookie", "qv_session=signed-in; Path=/; Secure; Max-Age=3600"]])
+        platform.page("/api/sso/session", "handoff",
+                      headers=[["Set-Cookie", "qv_session=signed-in; Path=/; Secure; Max-Age=3600"]])
         e2e.store_shared_record(json.dumps({"v": 1, "user_id": "user_42", "refresh_token": cls.OLD_REFRESH,
                                             "updated_at": 1700000000000}, separators=(",", ":")))
         cls.platform = platform
         cls.driver = e2e.Driver(platform)
-        cls.program = cls.new_program("shared-signin", env={"LANG": "en_US.UTF-8"})
+        program = cls.new_program("shared-signin", args=[cls.START], env={"LANG": "en_US.UTF-8"})
         # A sign-out that happened before the start is the watermark, not a reason to act.
-        cls.stamp_dir = cls.program.default_signin_dir()
+        cls.stamp_dir = program.default_signin_dir()
         os.makedirs(cls.stamp_dir, mode=0o700)
-        cls.old_stamp = int(time.time() * 1000) - 60000
-        cls.write_stamp(cls.old_stamp)
-        cls.first = cls.start_program(cls.program, "the first page of the main window", lambda h: True)
+        cls.write_stamp(int(time.time() * 1000) - 60000)
+        cls.first = cls.start_program(program, "the first page of the main window", lambda h: True)
 
     @classmethod
     def write_stamp(cls, value):
@@ -341,6 +379,10 @@ class SharedSigninTest(ProgramCase):
         with open(path + ".new", "w") as f:
             f.write("%d\n" % value)
         os.replace(path + ".new", path)
+
+    def start_reloads(self, since):
+        return [r for r in e2e.page_requests(self.platform, since)
+                if r["method"] == "GET" and r["target"] == self.START_TARGET]
 
     def test_1_first_page_is_handoff_with_ticket_and_next(self):
         requests = e2e.page_requests(self.platform)
@@ -355,25 +397,28 @@ class SharedSigninTest(ProgramCase):
         pages = [r for r in requests if r["method"] == "GET"]
         self.assertEqual(pages[0]["target"],
                          "/api/sso/session?ticket=tk_A%2Fb%2Bc%3Dd~e.f-g%200123456789"
-                         "&next=%2Fapp%2Fostrel%3Fstandalone%3D1%26sv%3D2.0.0.14")
+                         "&next=%2Fapp%2Fostrel%2Froom%3Fstandalone%3D1%26sv%3D2.0.0.14%26room%3D7%23top")
         self.assertEqual(self.first["data"]["role"], "handoff")
-        self.assertEqual(self.first["data"]["panel_url"], PANEL_URL)
+        # The page still gets the start address, not the hand-off address.
+        self.assertEqual(self.first["data"]["panel_url"], self.START)
         self.assertEqual(self.first["data"]["boot_lang"], "en")
         self.assertEqual(self.program.stderr_lines(SIGNIN_LOG + "start:"),
                          [SIGNIN_LOG + "start: shared session \u2192 ticket hand-off"])
         stored = json.loads(e2e.lookup_shared_record())
-        self.assertEqual((stored["user_id"], stored["refresh_token"]), ("user_42", self.NEW_REFRESH))
+        self.assertEqual((stored["v"], stored["user_id"], stored["refresh_token"]),
+                         (1, "user_42", self.NEW_REFRESH))
         self.assertFalse(os.path.exists(os.path.join(self.stamp_dir, "device.lock")))
         log = self.program.stderr()
         for secret in (self.OLD_REFRESH, self.NEW_REFRESH, self.ACCESS, "0123456789"):
             self.assertNotIn(secret, log)
 
-    def test_1_title_in_default_locale(self):
+    def test_1_title_in_english_locale(self):
         self.assertIn("Ostrel", e2e.window_titles())
 
     def test_2_signout_stamp_clears_cookies_and_reloads_start(self):
-        handoff = self.driver.hellos()[-1]
-        panel = self.go(handoff, PANEL_URL, "panel")
+        # Somewhere else in the panel (the start address's fragment would make a load of the start
+        # address from the start page itself a mere scroll).
+        panel = self.go(self.first, "https://app.quvel.io/app/ostrel/room/lobby", "panel")
         self.assertIn("qv_session=signed-in", panel["data"]["cookie"])
         self.assertNotIn(SIGNED_OUT_LINE, self.program.stderr())
 
@@ -382,10 +427,8 @@ class SharedSigninTest(ProgramCase):
         started = time.monotonic()
         self.write_stamp(stamp)
         try:
-            reload_request = e2e.wait_until(
-                "the reload of the start address after the sign-out stamp",
-                lambda: next((r for r in e2e.page_requests(self.platform, since)
-                              if r["method"] == "GET" and r["target"] == PANEL_TARGET), None), 6, 0.05)
+            reload_request = e2e.wait_until("the reload of the start address after the sign-out stamp",
+                                            lambda: self.start_reloads(since)[:1], 6, 0.05)[0]
         except e2e.TimedOut as timed_out:
             self.fail_with_state(str(timed_out))
         elapsed = time.monotonic() - started
@@ -405,11 +448,11 @@ class SharedSigninTest(ProgramCase):
         self.assertEqual(self.program.stderr().count(SIGNED_OUT_LINE), 1)
 
         # The watcher still runs: a newer stamp acts again.
+        self.go(reloaded, "https://app.quvel.io/app/ostrel/room/lobby", "panel")
+        since = self.platform.mark()
         self.write_stamp(stamp + 1)
         try:
-            e2e.wait_until("a second reload after a newer stamp",
-                           lambda: any(r["target"] == PANEL_TARGET for r in e2e.page_requests(self.platform, since)),
-                           6, 0.05)
+            e2e.wait_until("a second reload after a newer stamp", lambda: self.start_reloads(since), 6, 0.05)
         except e2e.TimedOut as timed_out:
             self.fail_with_state(str(timed_out))
         self.assertEqual(self.program.stderr().count(SIGNED_OUT_LINE), 2)
@@ -430,10 +473,15 @@ def main(argv):
     program = unittest.main(module=__name__, argv=[sys.argv[0]] + rest, exit=False,
                             testRunner=unittest.TextTestRunner(verbosity=2))
     result = program.result
-    failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
-    skipped = len(result.skipped)
-    passed = result.testsRun - failed - skipped - len(result.expectedFailures)
-    print("%d passed, %d failed, %d skipped" % (passed, failed, skipped))
+
+    def test_ids(entries):
+        # A failing subtest stands for its test; a failing setUpClass for its class.
+        return {getattr(test, "test_case", test).id() for test, _ in entries}
+
+    failed = test_ids(result.failures) | test_ids(result.errors) | {t.id() for t in result.unexpectedSuccesses}
+    skipped = test_ids(result.skipped) - failed
+    passed = max(result.testsRun - len(failed) - len(skipped), 0)
+    print("%d passed, %d failed, %d skipped" % (passed, len(failed), len(skipped)))
     return 1 if failed or result.testsRun == 0 else 0
 
 

@@ -58,6 +58,8 @@ def main():
     ap.add_argument("--expect-result", action="store_true", help="stdout has RESULT with ok true")
     ap.add_argument("--stderr-count", nargs=2, action="append", default=[], metavar=("REGEX", "N"))
     ap.add_argument("--stderr-has", action="append", default=[])
+    ap.add_argument("--runs", type=int, default=1, help="run the program this many times in one HOME")
+    ap.add_argument("--last-result-has", help="text that the last run's RESULT line holds")
     ap.add_argument("--key-hidden", action="store_true", help="the KEY line's key is not in stderr")
     ap.add_argument("command", nargs=argparse.REMAINDER)
     args = ap.parse_args()
@@ -71,14 +73,15 @@ def main():
             xvfb, display = start_xvfb()
         env = private_env(root, display)
         run = (["dbus-run-session", "--"] if not args.no_display else []) + command
-        try:
-            proc = subprocess.run(run, env=env, capture_output=True, timeout=args.timeout,
-                                  preexec_fn=no_core_dumps)
-        except subprocess.TimeoutExpired as e:
-            print("timed out after %ss waiting for the program to end" % args.timeout)
-            print("stdout:\n" + (e.stdout or b"").decode(errors="replace"))
-            print("stderr:\n" + (e.stderr or b"").decode(errors="replace"))
-            return 1
+        for _ in range(args.runs):
+            try:
+                proc = subprocess.run(run, env=env, capture_output=True, timeout=args.timeout,
+                                      preexec_fn=no_core_dumps)
+            except subprocess.TimeoutExpired as e:
+                print("timed out after %ss waiting for the program to end" % args.timeout)
+                print("stdout:\n" + (e.stdout or b"").decode(errors="replace"))
+                print("stderr:\n" + (e.stderr or b"").decode(errors="replace"))
+                return 1
         out = proc.stdout.decode(errors="replace")
         err = proc.stderr.decode(errors="replace")
         failures = []
@@ -89,10 +92,11 @@ def main():
                 failures.append("expected an abort, got exit %s" % code)
         elif code != int(args.expect_exit):
             failures.append("expected exit %s, got %s" % (args.expect_exit, code))
-        if args.expect_result:
-            results = re.findall(r"^RESULT (.*)$", out, re.M)
-            if not results or '"ok":true' not in results[-1]:
-                failures.append("no passing RESULT line")
+        results = re.findall(r"^RESULT (.*)$", out, re.M)
+        if args.expect_result and (not results or '"ok":true' not in results[-1]):
+            failures.append("no passing RESULT line")
+        if args.last_result_has and (not results or args.last_result_has not in results[-1]):
+            failures.append("the last RESULT lacks %r" % args.last_result_has)
         for pattern, n in args.stderr_count:
             found = len(re.findall(pattern, err, re.M))
             if found != int(n):

@@ -11,6 +11,9 @@
 //   quvel_open_window      opens a second window "private-peer" on the given page
 //   quvel_window_ctl       closes the calling window from a worker thread
 //   quvel_open_app_window  asks, from a worker thread, for the exit with "code"
+//   quvel_signin_forget    runs window operations on the calling window from a worker and answers
+//                          {"ok": ..., "detail": ...}
+//   quvel_signin_forget_here  clears the calling webview's site data, answers after a moment
 //   quvel_app_ready        prints "RESULT <json>" and ends the run (0 when "ok" is true, else 1)
 //   tts_stop               answers how many calls of tts_speak were taken
 //   ulvo_devtools          not taken
@@ -36,6 +39,54 @@ pello::AssetTable make_test_pages();
 namespace {
 
 std::atomic<int> g_speak_calls{0};
+
+// Waits (bounded) until the window's state satisfies `test`.
+template <class F>
+bool eventually(const pello::WebviewWindow& w, F test) {
+  for (int i = 0; i < 200; ++i) {
+    auto state = pello::window_state(w);
+    if (state && test(*state)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+// Window operations from a worker thread; gives the first thing that went wrong, or nothing.
+std::string window_operations(pello::App& app, const pello::WebviewWindow& w) {
+  auto resized = std::make_shared<std::atomic<int>>(0);
+  if (!pello::on_window_event(w, [resized](const pello::WindowEvent& e) {
+        if (e.kind == pello::WindowEventKind::resized) ++*resized;
+      }))
+    return "on_window_event failed";
+  if (!pello::set_window_title(w, "renamed") || !eventually(w, [](auto& s) { return s.title == "renamed"; }))
+    return "title";
+  if (!pello::set_window_size(w, {640, 480}) ||
+      !eventually(w, [](auto& s) { return s.inner_size.width == 640 && s.inner_size.height == 480; }))
+    return "size";
+  for (int i = 0; i < 200 && resized->load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (resized->load() == 0) return "no resized event";
+  if (!pello::center_window(w)) return "center";
+  if (!pello::set_window_decorations(w, false) || !eventually(w, [](auto& s) { return !s.decorated; }))
+    return "decorations off";
+  if (!pello::set_window_decorations(w, true) || !eventually(w, [](auto& s) { return s.decorated; }))
+    return "decorations on";
+  if (!pello::hide_window(w) || !eventually(w, [](auto& s) { return !s.visible; })) return "hide";
+  if (!pello::show_window(w) || !eventually(w, [](auto& s) { return s.visible; })) return "show";
+  if (!pello::focus_window(w)) return "focus";
+  auto url = pello::webview_url(w);
+  if (!url || url->rfind("pello://localhost/index.html?case=window_ops", 0) != 0) return "webview_url " + (url ? *url : url.error());
+  pello::WebviewWindow gone{&app, "nope"};
+  auto missing = pello::show_window(gone);
+  if (missing || missing.error() != "window `nope` not found") return "an operation on a window that is gone";
+  if (pello::webview_url(gone)) return "webview_url of a window that is gone";
+  if (pello::get_webview_window(app, "nope")) return "get_webview_window of a window that is gone";
+  if (!pello::get_webview_window(app, "main")) return "get_webview_window main";
+  pello::WindowSettings again;
+  again.label = "main";
+  auto twice = pello::create_webview_window(app, again);
+  if (twice || twice.error() != "a window labelled `main` already exists") return "a second window of one label";
+  return {};
+}
 
 bool handle(pello::Invoke& invoke) {
   const std::string& name = invoke.name;
@@ -120,6 +171,24 @@ bool handle(pello::Invoke& invoke) {
     });
     return true;
   }
+  if (name == "quvel_signin_forget") {
+    pello::spawn_async([invoke]() mutable {
+      auto window = pello::calling_window(invoke);
+      std::string failed = window ? window_operations(*invoke.app, *window) : window.error();
+      pello::resolve_command(invoke, {{"ok", failed.empty()}, {"detail", failed}});
+    });
+    return true;
+  }
+  if (name == "quvel_signin_forget_here") {
+    pello::spawn_async([invoke]() mutable {
+      auto window = pello::calling_window(invoke);
+      auto cleared = window ? pello::clear_browsing_data(*window) : pello::Result<pello::Ok>(pello::Err{window.error()});
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      if (!cleared) return (void)pello::reject_command(invoke, cleared.error());
+      pello::resolve_command(invoke, nullptr);
+    });
+    return true;
+  }
   if (name == "quvel_app_ready") {
     const auto& args = std::get<nlohmann::json>(invoke.args);
     bool ok = args.is_object() && args.value("ok", false);
@@ -142,6 +211,7 @@ int main(int argc, char** argv) {
   std::string key = builder.invoke_key();
   builder.command_handler(handle);
   builder.setup([test_case, key](pello::App& app) -> pello::Result<pello::Ok> {
+    if (test_case == "setup_fails") return pello::Err{std::string("no window today")};
     pello::WindowSettings settings;
     settings.label = "main";
     // "csp:<case>" runs the case on the page whose content policy keeps calls on the message road.

@@ -76,6 +76,15 @@
       expectEq(typeof P.core.transformCallback, 'function', 'core.transformCallback');
       expectEq(P.os, 'linux', 'system name');
       expectEq([P.windowLabel, P.webviewLabel], ['main', 'main'], 'labels');
+      // The local origin answers every path from the asset table, with no content policy added.
+      for (const path of ['/index.html', '/no/such/page', '/index']) {
+        const r = await fetch(path);
+        expectEq([r.status, r.headers.get('Content-Security-Policy')], [200, null], 'local page ' + path);
+        const text = await r.text();
+        expectEq(text.includes('driver.js'), true, 'the page served for ' + path);
+      }
+      const js = await fetch('/driver.js');
+      expectEq(js.headers.get('Content-Type'), 'text/javascript', 'media type of a script');
     },
 
     async scheme_road() {
@@ -234,6 +243,35 @@
       expectEq(await invoke('plugin:app|register_listener', { event: 'back', handler: handler }), null, 'register_listener');
       expectEq(await invoke('plugin:app|remove_listener', { event: 'back', handler: handler }), null, 'remove_listener');
       await expectReject(invoke('plugin:app|app_hide'), 'Command plugin:app|app_hide not allowed by ACL', 'outside the default set');
+    },
+
+    async window_ops() {
+      const outcome = await invoke('quvel_signin_forget');
+      expectEq(outcome, { ok: true, detail: '' }, 'window operations');
+      expectEq([window.innerWidth, window.innerHeight], [640, 480], 'the page sees the new inner size');
+    },
+
+    async clear_data() {
+      if (phase !== '2') {
+        localStorage.setItem('pello-clear', 'here');
+        await invoke('quvel_signin_forget_here');
+        location.href = 'index.html?case=clear_data&phase=2';
+        return 'no report';
+      }
+      expectEq(localStorage.getItem('pello-clear'), null, 'site data after clear_browsing_data');
+    },
+
+    async persist() {
+      // Site data lives in the data folder: a value stored by the first run is there in the second.
+      const stored = localStorage.getItem('pello-persist');
+      if (stored === null) {
+        localStorage.setItem('pello-persist', 'kept');
+        await invoke('quvel_app_ready', { ok: true, detail: 'stored' });
+        return 'no report';
+      }
+      expectEq(stored, 'kept', 'the stored value');
+      await invoke('quvel_app_ready', { ok: true, detail: 'found' });
+      return 'no report';
     },
 
     async close_last_window() {

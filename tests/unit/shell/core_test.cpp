@@ -84,3 +84,26 @@ TEST(Events, NamesAndNativeListeners) {
 
 }  // namespace
 }  // namespace pello
+
+#include <cstdlib>
+
+#include "pello/webview/hooks.h"
+
+namespace pello {
+namespace {
+
+TEST(DataFolder, XdgDataHomeElseLocalShareUnderHome) {
+  const char* saved_xdg = std::getenv("XDG_DATA_HOME");
+  const char* saved_home = std::getenv("HOME");
+  std::string xdg = saved_xdg ? saved_xdg : "", home = saved_home ? saved_home : "";
+  setenv("HOME", "/home/u", 1);
+  setenv("XDG_DATA_HOME", "/data", 1);
+  EXPECT_EQ(default_data_directory("io.quvel.desktop.ostrel"), "/data/io.quvel.desktop.ostrel");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(default_data_directory("io.quvel.desktop.ostrel"), "/home/u/.local/share/io.quvel.desktop.ostrel");
+  if (saved_xdg) setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+  if (saved_home) setenv("HOME", home.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace pello

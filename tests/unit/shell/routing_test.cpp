@@ -51,7 +51,7 @@ class Routing : public ::testing::Test {
     call.webview_label = window;
     call.sink = [&out](Answer a) { out.answer = std::move(a); };
     deliver_page_command(*app_, std::move(call));
-    out.seen.reset();  // drops the handler's copy of the answerer
+    if (out.seen) out.seen->answerer = Answerer();  // drops the handler's copy of the answer
     current_ = nullptr;
     return out;
   }
@@ -87,6 +87,9 @@ TEST_F(Routing, AllowedCommandsReachTheirHandlers) {
   EXPECT_EQ(r.answer->kind, Answer::Kind::json);
   EXPECT_EQ(r.answer->body, "\"spoken\"");
   EXPECT_EQ(r.handler_calls, 1);
+  ASSERT_TRUE(r.seen);
+  EXPECT_EQ(r.seen->grants.size(), 2u) << "the panel host and the subdomain wildcard fit";
+  EXPECT_EQ(r.seen->window_label, "main");
 
   Routed name = route("plugin:app|name");
   ASSERT_TRUE(name.answer);
@@ -127,6 +130,11 @@ TEST_F(Routing, WrongKeyIsDroppedWithOneLineThatHidesTheKeys) {
       EXPECT_EQ(err.find(key), std::string::npos);
     }
   }
+  // A name cannot break the one line.
+  ::testing::internal::CaptureStderr();
+  route("a\nb\rc", "pello://localhost", "main", "{}", "application/json", "wrong");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 }  // namespace

@@ -166,6 +166,29 @@ TEST_F(PageCommandsTest, BadTotalLeavesEverythingAsItWas) {
             "quvel_update_begin missing required key filename");
 }
 
+TEST_F(PageCommandsTest, AnyArgumentsGetExactlyOneAnswer) {
+  FakeToolEnv tools;  // "which" absent: nothing is spoken
+  const std::vector<pello::InvokeBody> bodies = {
+      json(nullptr), json(0), json(-1.5), json("text"), json::array({"a", 1}), json::object(),
+      json{{"text", nullptr}, {"data", 1}, {"filename", json::array()}, {"total", "1"}},
+      json{{"text", "hi"}, {"lang", "en"}, {"rate", 1e300}, {"data", "QUJD"}, {"filename", "a.deb"}},
+      json{{"filename", std::string(5000, '/')}, {"total", -0.0}},
+      json{{"data", std::string(3, '\0')}, {"text", std::string(2, '\xFF')}},
+      std::vector<std::uint8_t>{}, std::vector<std::uint8_t>(70000, 0xFF),
+  };
+  for (std::string name : {"tts_stop", "tts_speak", "tts_available", "quvel_update_begin",
+                           "quvel_update_chunk", "quvel_update_install"}) {
+    for (const auto& body : bodies) {
+      ASSERT_TRUE(run(name, body)) << name;
+      EXPECT_TRUE(answered_before_return_) << name;
+      std::lock_guard lock(answers_->mutex);
+      EXPECT_EQ(answers_->seen.size(), 1u) << name;
+      answers_->seen.clear();
+    }
+  }
+  EXPECT_TRUE(tools.calls().empty());
+}
+
 // Runs in a child process: installs a ".deb" and runs the event loop until the exit request.
 [[noreturn]] void install_then_run_loop(pello::App& app, bool loop_alive) {
   UpdateSlot& slot = app.state<UpdateSlot>();

@@ -53,7 +53,7 @@
     expectEq(await invoke('quvel_update_chunk', { data: 'REVG' }), 6, 'second chunk');
     const end = Date.now() + 5000;
     while (events.length < 2 && Date.now() < end) await sleep(20);
-    expectEq(events, [{ received: 3, total: 6, percent: 51 }, { received: 6, total: 6, percent: 100 }],
+    expectEq(events, [{ received: 3, total: 6, percent: 50 }, { received: 6, total: 6, percent: 100 }],
       'progress events');
 
     // The probe keeps its first answer; speaking looks again.

@@ -1,6 +1,6 @@
 // The page commands reached from a real page through the shell's command bridge. The page runs
 // its steps and reports on the "report" scheme; this program prints what it hears.
-//   POST report://localhost/result         prints "RESULT <json>"
+//   POST report://localhost/result         prints "RESULT <json>"; ends the run with 1 when not ok
 //   POST report://localhost/installed      prints "INSTALLED <path>"
 //   POST report://localhost/remove-engine  removes "spd-say" from PAGE_ROADS_BIN
 #include <libsoup/soup.h>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "config/app/build_app_context.h"
+#include "pello/core/exit.h"
 #include "pello/plugins/app_build.h"
 #include "pello/webview/hooks.h"
 #include "pello/webview/window.h"
@@ -51,11 +52,14 @@ std::string read_body(WebKitURISchemeRequest* request) {
   return body;
 }
 
+pello::App* g_app = nullptr;
+
 void on_report(WebKitURISchemeRequest* request, gpointer) {
   std::string path = webkit_uri_scheme_request_get_path(request);
   std::string body = read_body(request);
   if (path == "/result") {
     std::printf("RESULT %s\n", body.c_str());
+    if (body.find("\"ok\":true") == std::string::npos) (void)pello::request_exit(*g_app, 1);
   } else if (path == "/installed") {
     std::printf("INSTALLED %s\n", body.c_str());
   } else if (path == "/remove-engine") {
@@ -91,5 +95,6 @@ int main() {
   });
   pello::AppContext context = quvel::config::build_app_context(page_roads::make_pages());
   pello::App& app = pello::build_app(std::move(builder), std::move(context));
+  g_app = &app;
   pello::run_event_loop(app);
 }

@@ -6,6 +6,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -51,7 +52,7 @@ def read_calls(log):
 
 
 def main():
-    program, fake_tool = sys.argv[1], sys.argv[2]
+    program, fake_tool = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     root = tempfile.mkdtemp(prefix="page-roads-")
     xvfb = None
     failures = []
@@ -66,7 +67,7 @@ def main():
         env.update(PATH=bin_dir + ":" + env.get("PATH", "/usr/bin:/bin"), QUVEL_FAKE_LOG=log,
                    PAGE_ROADS_BIN=bin_dir)
         proc = subprocess.Popen(["dbus-run-session", "--", program], env=env,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, start_new_session=True)
         lines = []
         stderr = []
         threading.Thread(target=lambda: stderr.append(proc.stderr.read()), daemon=True).start()
@@ -79,9 +80,16 @@ def main():
         try:
             code = proc.wait(timeout=90)
         except subprocess.TimeoutExpired:
-            proc.kill()
+            os.killpg(proc.pid, signal.SIGKILL)  # the program and its web processes with it
+            proc.wait()
             code = "timeout (waiting for the program to end)"
         ended = time.monotonic()
+        # Services that the private session bus started (the document portal among them) stay in
+        # the program's process group; end them with the run.
+        try:
+            os.killpg(proc.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
         reader.join(5)
 
         if code != 0:

@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""The shell's benchmarks against bare WebKitGTK programs measured in the same run.
+
+  shell_roundtrip  a trivial command from the page through window.__PELLO__.core.invoke
+  shell_bytes      1 MiB of raw bytes as a command's argument
+  shell_startup    exec to the local page loaded
+
+Floor (shell_bench_bare) and shell (shell_bench_pello) runs alternate; each run is a fresh process
+in a fresh HOME, on one private Xvfb display and one private session bus. The medians and their
+ratio are printed; nothing here passes or fails on time.
+
+  bench/run_shell_bench.py [--bin-dir BUILD/bench] [--runs N] [--only NAME ...]
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+BENCHES = [
+    # name, program mode, what the number is, goal for shell/floor
+    ("shell_roundtrip", "roundtrip", "ms per call", 1.5),
+    ("shell_bytes", "bytes", "ms per 1 MiB call", 1.5),
+    ("shell_startup", "startup", "ms exec to loaded", 1.2),
+]
+
+
+def start_xvfb():
+    read_fd, write_fd = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_fd)
+    number = b""
+    with os.fdopen(read_fd, "rb") as pipe:
+        while not number.endswith(b"\n"):
+            chunk = pipe.read(1)
+            if not chunk:
+                break
+            number += chunk
+    if not number.strip():
+        xvfb.kill()
+        sys.exit("Xvfb did not start")
+    return xvfb, ":" + number.decode().strip()
+
+
+def fresh_env(root):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
+                        "XDG_RUNTIME_DIR")}
+    for sub in ("home", "run", "data", "config", "cache", "tmp"):
+        os.makedirs(os.path.join(root, sub), mode=0o700)
+    env.update(HOME=os.path.join(root, "home"), XDG_RUNTIME_DIR=os.path.join(root, "run"),
+               XDG_DATA_HOME=os.path.join(root, "data"), XDG_CONFIG_HOME=os.path.join(root, "config"),
+               XDG_CACHE_HOME=os.path.join(root, "cache"), TMPDIR=os.path.join(root, "tmp"),
+               GTK_A11Y="none", NO_AT_BRIDGE="1")
+    return env
+
+
+def run_once(program, mode, timeout):
+    """One run of a program: its number in ms (from the program, or exec-to-LOADED for startup)."""
+    root = tempfile.mkdtemp(prefix="shell-bench-")
+    try:
+        env = fresh_env(root)
+        start = time.monotonic()
+        proc = subprocess.Popen([program, mode], env=env, stdout=subprocess.PIPE,
+                                stderr=subprocess.DEVNULL)
+        value = None
+        # A program that hangs is killed; its run then gives no number.
+        timer = threading.Timer(timeout, proc.kill)
+        timer.start()
+        try:
+            for line in proc.stdout:
+                text = line.decode(errors="replace").strip()
+                if mode == "startup" and text == "LOADED":
+                    value = (time.monotonic() - start) * 1000.0
+                    break
+                if text.startswith("MS "):
+                    value = float(text[3:])
+                    break
+            proc.wait()
+        finally:
+            timer.cancel()
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+        return value
+    finally:
+        shutil.rmtree(root, ignore_errors=True)
+
+
+def spread(values):
+    return "%.3f (%.3f-%.3f)" % (statistics.median(values), min(values), max(values))
+
+
+def inner(args):
+    # The results go to their own descriptor: the bus's services write on the standard streams.
+    out = os.fdopen(args.report_fd, "w") if args.report_fd >= 0 else sys.stdout
+    bare = os.path.join(args.bin_dir, "shell_bench_bare")
+    shell = os.path.join(args.bin_dir, "shell_bench_pello")
+    broken = 0
+    for name, mode, unit, goal in BENCHES:
+        if args.only and name not in args.only:
+            continue
+        floor, ours = [], []
+        for _ in range(args.runs):
+            for program, into in ((bare, floor), (shell, ours)):
+                value = run_once(program, mode, args.timeout)
+                if value is None:
+                    print("%s: %s %s gave no number" % (name, os.path.basename(program), mode), file=out)
+                    broken += 1
+                else:
+                    into.append(value)
+        if not floor or not ours:
+            print("%s: no ratio (a program failed every run)" % name, file=out)
+            continue
+        f, o = statistics.median(floor), statistics.median(ours)
+        ratio = o / f
+        print("%s: pello/floor = %.2f (goal <= %.1f)%s   [%s, median (min-max): floor %s, pello %s; "
+              "%d+%d runs]" % (name, ratio, goal, "" if ratio <= goal else "  OVER GOAL", unit,
+                               spread(floor), spread(ours), len(floor), len(ours)), file=out)
+        out.flush()
+    return 1 if broken else 0
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    here = os.path.dirname(os.path.abspath(__file__))
+    ap.add_argument("--bin-dir", default=os.path.join(os.path.dirname(here), "build", "bench"),
+                    help="folder holding shell_bench_bare and shell_bench_pello")
+    ap.add_argument("--runs", type=int, default=7, help="runs of each program per benchmark")
+    ap.add_argument("--timeout", type=float, default=120, help="seconds one run may take")
+    ap.add_argument("--only", action="append", default=[], choices=[b[0] for b in BENCHES])
+    ap.add_argument("--inner", action="store_true", help=argparse.SUPPRESS)
+    ap.add_argument("--report-fd", type=int, default=-1, help=argparse.SUPPRESS)
+    args = ap.parse_args()
+    args.bin_dir = os.path.abspath(args.bin_dir)
+    if args.inner:
+        return inner(args)
+
+    for program in ("shell_bench_bare", "shell_bench_pello"):
+        if not os.access(os.path.join(args.bin_dir, program), os.X_OK):
+            sys.exit("%s not found in %s (ninja benchmarks)" % (program, args.bin_dir))
+    xvfb, display = start_xvfb()
+    try:
+        env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY")}
+        env["DISPLAY"] = display
+        # The runs share one private session bus that ends with them.
+        report = os.dup(sys.stdout.fileno())
+        command = ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner",
+                   "--report-fd", str(report), "--bin-dir", args.bin_dir, "--runs", str(args.runs),
+                   "--timeout", str(args.timeout)]
+        for name in args.only:
+            command += ["--only", name]
+        # What the bus and its services print goes to a log, shown only when a run broke.
+        with tempfile.TemporaryFile() as log:
+            code = subprocess.call(command, env=env, stdout=log, stderr=log, pass_fds=(report,))
+            os.close(report)
+            if code != 0:
+                log.seek(0)
+                sys.stderr.write(log.read().decode(errors="replace")[-4000:])
+            return code
+    finally:
+        xvfb.terminate()
+        try:
+            xvfb.wait(5)
+        except subprocess.TimeoutExpired:
+            xvfb.kill()
+
+
+if __name__ == "__main__":
+    sys.exit(main())

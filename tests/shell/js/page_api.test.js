@@ -1,0 +1,152 @@
+// The shell's page scripts (pello/js) in a fake window: the two roads of invoke, the answers, the
+// callbacks and the event interface.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert');
+const fs = require('node:fs');
+const path = require('node:path');
+const vm = require('node:vm');
+const { webcrypto } = require('node:crypto');
+
+const jsDir = path.join(__dirname, '..', '..', '..', 'pello', 'js');
+const bridgeSource = fs.readFileSync(path.join(jsDir, 'bridge.js'), 'utf8');
+const apiSource = fs.readFileSync(path.join(jsDir, 'global_api.js'), 'utf8');
+
+function response(status, type, body) {
+  const bytes = typeof body === 'string' ? new TextEncoder().encode(body) : body;
+  return {
+    status, ok: status >= 200 && status < 300,
+    headers: { get: (name) => (name.toLowerCase() === 'content-type' ? type : null) },
+    text: async () => new TextDecoder().decode(bytes),
+    arrayBuffer: async () => bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength),
+  };
+}
+
+// A window whose fetch answers from `answer(url, init)`; messages on the channel are recorded.
+function makeWindow(answer) {
+  const posted = [];
+  const fetches = [];
+  const win = {
+    crypto: webcrypto, btoa, atob, TextEncoder, TextDecoder, Uint8Array, Uint32Array, ArrayBuffer, JSON, Promise,
+    fetch: async (url, init) => { fetches.push({ url, init }); return answer(url, init); },
+    webkit: { messageHandlers: { pello_ipc: { postMessage: (m) => posted.push(JSON.parse(m)) } } },
+  };
+  win.window = win;
+  const context = vm.createContext(win);
+  const settings = { os: 'linux', windowLabel: 'main', webviewLabel: 'main', invokeKey: 'K'.repeat(20),
+                     channelFetchCommand: 'plugin:__PELLO_CHANNEL__|fetch' };
+  vm.runInContext(bridgeSource.replace('__PELLO_BRIDGE_SETTINGS__', JSON.stringify(settings)), context);
+  vm.runInContext(apiSource, context);
+  return { win, posted, fetches };
+}
+
+const settled = (p, ms = 50) => Promise.race([
+  p.then((v) => ({ value: v }), (e) => ({ error: e })),
+  new Promise((r) => setTimeout(() => r('pending'), ms)),
+]);
+
+test('the scheme road: request form and the three kinds of answer', async () => {
+  const { win, fetches } = makeWindow((url, init) => {
+    if (url.endsWith('/ok')) return response(200, 'application/json', '{"a":[1,2]}');
+    if (url.endsWith('/bytes')) return response(200, 'application/octet-stream', new Uint8Array([3, 2, 1]));
+    if (url.endsWith('/dropped')) return response(403, 'text/plain', '');
+    return response(400, 'text/plain', 'Command x not allowed by ACL');
+  });
+  const P = win.__PELLO__;
+  assert.deepStrictEqual(await P.core.invoke('ok', { q: 1 }), { a: [1, 2] });
+  const sent = fetches[0];
+  assert.strictEqual(sent.url, 'ipc://localhost/ok');
+  assert.strictEqual(sent.init.method, 'POST');
+  assert.strictEqual(sent.init.headers['Pello-Invoke-Key'], 'K'.repeat(20));
+  assert.strictEqual(sent.init.headers['Content-Type'], 'application/json');
+  assert.strictEqual(sent.init.body, '{"q":1}');
+
+  const bytes = await P.core.invoke('bytes', new Uint8Array([9, 9]));
+  assert.deepStrictEqual(Array.from(new Uint8Array(bytes)), [3, 2, 1]);
+  assert.strictEqual(fetches[1].init.headers['Content-Type'], 'application/octet-stream');
+
+  assert.deepStrictEqual(await settled(P.core.invoke('refused', {})), { error: 'Command x not allowed by ACL' });
+  assert.strictEqual(await settled(P.core.invoke('dropped', {})), 'pending', 'a dropped call never settles');
+  await P.core.invoke('ok');
+  assert.strictEqual(fetches[fetches.length - 1].init.body, '{}', 'no arguments send an empty object');
+});
+
+test('the message road when the scheme cannot be reached, and its answers', async () => {
+  const { win, posted } = makeWindow(() => { throw new TypeError('blocked'); });
+  const I = win.__PELLO_INTERNALS__;
+  const first = win.__PELLO__.core.invoke('tts_speak', { text: 'hi' });
+  await new Promise((r) => setTimeout(r, 0));
+  assert.strictEqual(posted.length, 1);
+  const m = posted[0];
+  assert.deepStrictEqual([m.cmd, m.payload, m.invokeKey], ['tts_speak', { text: 'hi' }, 'K'.repeat(20)]);
+  I.settle(m.callback, m.error, true, 'spoken');
+  assert.deepStrictEqual(await settled(first), { value: 'spoken' });
+  I.settle(m.callback, m.error, false, 'late');  // a second answer finds nothing
+  assert.deepStrictEqual(await settled(first), { value: 'spoken' });
+
+  const second = win.__PELLO__.core.invoke('x', new Uint8Array([255, 0]));
+  await new Promise((r) => setTimeout(r, 0));
+  assert.strictEqual(posted[1].bytes, Buffer.from([255, 0]).toString('base64'));
+  I.settleBytes(posted[1].callback, posted[1].error, Buffer.from([7]).toString('base64'));
+  assert.deepStrictEqual(Array.from(new Uint8Array((await settled(second)).value)), [7]);
+
+  // A large answer waits in the channel: the page fetches it with the channel command.
+  const third = win.__PELLO__.core.invoke('big', {});
+  await new Promise((r) => setTimeout(r, 0));
+  I.settleFromChannel(posted[2].callback, posted[2].error, 42);
+  await new Promise((r) => setTimeout(r, 0));
+  assert.deepStrictEqual([posted[3].cmd, posted[3].payload], ['plugin:__PELLO_CHANNEL__|fetch', { id: 42 }]);
+  I.settle(posted[3].callback, posted[3].error, true, 'the big answer');
+  assert.deepStrictEqual(await settled(third), { value: 'the big answer' });
+
+  // Unknown ids (an answer meant for the previous page) are ignored.
+  I.settle(12345, 54321, true, 'stray');
+});
+
+test('callbacks, the page object and the event interface', async () => {
+  const calls = [];
+  let nextEventId = 100;
+  const { win } = makeWindow(async (url, init) => {
+    const cmd = decodeURIComponent(url.slice('ipc://localhost/'.length));
+    const args = JSON.parse(init.body);
+    calls.push([cmd, args]);
+    if (cmd === 'plugin:event|listen') return response(200, 'application/json', String(nextEventId++));
+    return response(200, 'application/json', 'null');
+  });
+  const P = win.__PELLO__;
+  const I = win.__PELLO_INTERNALS__;
+  assert.strictEqual(P.os, 'linux');
+  assert.throws(() => { 'use strict'; win.__PELLO__ = null; }, TypeError);
+  assert.ok(Object.isFrozen(P.core) && Object.isFrozen(P.event));
+
+  const seen = [];
+  const id = P.core.transformCallback((v) => seen.push(v), true);
+  I.runCallback(id, 1);
+  I.runCallback(id, 2);
+  assert.deepStrictEqual(seen, [1], 'a once callback runs once');
+
+  const got = [];
+  const stop = await P.event.listen('test-event', (e) => got.push(e.payload));
+  const [cmd, args] = calls[calls.length - 1];
+  assert.strictEqual(cmd, 'plugin:event|listen');
+  assert.strictEqual(args.event, 'test-event');
+  I.runCallback(args.handler, { event: 'test-event', id: 100, payload: 'a' });
+  await stop();
+  assert.deepStrictEqual(calls[calls.length - 1], ['plugin:event|unlisten', { event: 'test-event', eventId: 100 }]);
+  I.runCallback(args.handler, { event: 'test-event', id: 100, payload: 'b' });
+  assert.deepStrictEqual(got, ['a'], 'no delivery after unlisten');
+
+  const onceGot = [];
+  await P.event.once('other', (e) => onceGot.push(e.payload));
+  const onceArgs = calls[calls.length - 1][1];
+  I.runCallback(onceArgs.handler, { event: 'other', id: 101, payload: 1 });
+  I.runCallback(onceArgs.handler, { event: 'other', id: 101, payload: 2 });
+  assert.deepStrictEqual(onceGot, [1]);
+
+  await P.event.emit('e', { x: 1 });
+  assert.deepStrictEqual(calls[calls.length - 1], ['plugin:event|emit', { event: 'e', payload: { x: 1 } }]);
+  await P.event.emitTo('private-2', 'e');
+  assert.deepStrictEqual(calls[calls.length - 1], ['plugin:event|emit_to', { target: 'private-2', event: 'e', payload: null }]);
+  await P.event.emitTo({ label: 'main' }, 'e', 3);
+  assert.deepStrictEqual(calls[calls.length - 1][1].target, 'main');
+});
