@@ -62,33 +62,35 @@ def fresh_env(root):
 
 
 def run_once(program, mode, timeout):
-    """One run of a program: its number in ms (from the program, or exec-to-LOADED for startup)."""
+    """One run of a program: its number in ms (from the program, or exec-to-LOADED for startup),
+    or None and the end of its standard error."""
     root = tempfile.mkdtemp(prefix="shell-bench-")
     try:
         env = fresh_env(root)
-        start = time.monotonic()
-        proc = subprocess.Popen([program, mode], env=env, stdout=subprocess.PIPE,
-                                stderr=subprocess.DEVNULL)
-        value = None
-        # A program that hangs is killed; its run then gives no number.
-        timer = threading.Timer(timeout, proc.kill)
-        timer.start()
-        try:
-            for line in proc.stdout:
-                text = line.decode(errors="replace").strip()
-                if mode == "startup" and text == "LOADED":
-                    value = (time.monotonic() - start) * 1000.0
-                    break
-                if text.startswith("MS "):
-                    value = float(text[3:])
-                    break
-            proc.wait()
-        finally:
-            timer.cancel()
-            if proc.poll() is None:
-                proc.kill()
+        with open(os.path.join(root, "stderr"), "w+b") as err:
+            start = time.monotonic()
+            proc = subprocess.Popen([program, mode], env=env, stdout=subprocess.PIPE, stderr=err)
+            value = None
+            # A program that hangs is killed; its run then gives no number.
+            timer = threading.Timer(timeout, proc.kill)
+            timer.start()
+            try:
+                for line in proc.stdout:
+                    text = line.decode(errors="replace").strip()
+                    if mode == "startup" and text == "LOADED":
+                        value = (time.monotonic() - start) * 1000.0
+                        break
+                    if text.startswith("MS "):
+                        value = float(text[3:])
+                        break
                 proc.wait()
-        return value
+            finally:
+                timer.cancel()
+                if proc.poll() is None:
+                    proc.kill()
+                    proc.wait()
+            err.seek(0)
+            return value, err.read().decode(errors="replace")[-1500:]
     finally:
         shutil.rmtree(root, ignore_errors=True)
 
@@ -109,9 +111,10 @@ def inner(args):
         floor, ours = [], []
         for _ in range(args.runs):
             for program, into in ((bare, floor), (shell, ours)):
-                value = run_once(program, mode, args.timeout)
+                value, err = run_once(program, mode, args.timeout)
                 if value is None:
-                    print("%s: %s %s gave no number" % (name, os.path.basename(program), mode), file=out)
+                    print("%s: %s %s gave no number; its standard error ends:\n%s"
+                          % (name, os.path.basename(program), mode, err), file=out)
                     broken += 1
                 else:
                     into.append(value)
@@ -156,14 +159,11 @@ def main():
                    "--timeout", str(args.timeout)]
         for name in args.only:
             command += ["--only", name]
-        # What the bus and its services print goes to a log, shown only when a run broke.
-        with tempfile.TemporaryFile() as log:
-            code = subprocess.call(command, env=env, stdout=log, stderr=log, pass_fds=(report,))
-            os.close(report)
-            if code != 0:
-                log.seek(0)
-                sys.stderr.write(log.read().decode(errors="replace")[-4000:])
-            return code
+        # What the bus and its services print is not ours to show.
+        code = subprocess.call(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                               pass_fds=(report,))
+        os.close(report)
+        return code
     finally:
         xvfb.terminate()
         try:
