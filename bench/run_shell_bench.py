@@ -21,6 +21,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "harness"))
+import no_leftovers  # noqa: E402  (own PID namespace: the bus's services end with the run)
+
 BENCHES = [
     # name, program mode, what the number is, goal for shell/floor
     ("shell_roundtrip", "roundtrip", "ms per call", 1.5),
@@ -144,6 +147,7 @@ def main():
     args.bin_dir = os.path.abspath(args.bin_dir)
     if args.inner:
         return inner(args)
+    no_leftovers.contain()
 
     for program in ("shell_bench_bare", "shell_bench_pello"):
         if not os.access(os.path.join(args.bin_dir, program), os.X_OK):

@@ -4,13 +4,14 @@ best time of each road and their ratio (the first round of each is a warm-up).""
 import json
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "shell"))
+TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests")
+sys.path[:0] = [os.path.join(TESTS, "shell"), os.path.join(TESTS, "harness")]
+import no_leftovers  # noqa: E402
 import run_case  # noqa: E402  (Xvfb and the private environment)
 
 GOAL = 1.5
@@ -18,6 +19,7 @@ GOAL = 1.5
 
 def main():
     program = sys.argv[1]
+    no_leftovers.contain()
     root = tempfile.mkdtemp(prefix="update-bench-")
     xvfb = None
     try:
@@ -35,10 +37,7 @@ def main():
         out = stdout.decode(errors="replace")
         # Services that the private session bus started (the document portal among them) stay in
         # the program's process group; end them with the run.
-        try:
-            os.killpg(proc.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
+        no_leftovers.end_group(proc.pid)
         found = re.findall(r"^RESULT (.*)$", out, re.M)
         handler = re.findall(r"^HANDLER (\d+) chunks, (\d+) ms$", out, re.M)
         if not found:
@@ -62,9 +61,8 @@ def main():
         return 0
     finally:
         if xvfb:
-            xvfb.terminate()
-            xvfb.wait(5)
-        shutil.rmtree(root, ignore_errors=True)
+            run_case.stop_xvfb(xvfb)
+        run_case.clean_up(root)
 
 
 if __name__ == "__main__":

@@ -4,8 +4,10 @@
     qenv.py [--no-secrets] [--xvfb] [--keep] [--] command [args...]
 
 The environment (built fresh for every run, gone afterwards):
-  - own user, mount and network namespace (unshare --map-root-user --mount --net); lo is up and
-    also carries 192.0.2.1/32 so that the resolver finds addresses at all;
+  - own user, mount and network namespace (unshare --map-root-user --mount --net), and a PID
+    namespace with its own /proc where the system allows it, so that every process the run
+    started ends with it; lo is up and also carries 192.0.2.1/32 so that the resolver finds
+    addresses at all;
   - /etc/hosts maps app.quvel.io, www.quvel.io, a.b.quvel.io, quvel.io and evil.example to
     127.0.0.1;
   - a throw-away test CA, trusted through a bundle bind-mounted over
@@ -14,7 +16,7 @@ The environment (built fresh for every run, gone afterwards):
     QUVEL_FAKE_CONTROL (http://127.0.0.1:8099);
   - a private D-Bus session bus with no activatable services, and gnome-keyring's Secret Service
     on it, unlocked (left out with --no-secrets: then nothing offers a Secret Service);
-  - with --xvfb: an Xvfb display in DISPLAY.
+  - with --xvfb: an Xvfb display in DISPLAY, its socket in a private /tmp/.X11-unix.
 The command gets HOME, XDG_RUNTIME_DIR, XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_CACHE_HOME and TMPDIR
 in a temporary folder, DBUS_SESSION_BUS_ADDRESS, QUVEL_FAKE_CONTROL, QUVEL_ENV_DIR (the folder) and
 QUVEL_ENV_SECRETS ("1" or "0"); proxy variables are removed, and so are DISPLAY and
@@ -30,6 +32,8 @@ import tempfile
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import no_leftovers  # noqa: E402
 HOSTS = ["app.quvel.io", "www.quvel.io", "a.b.quvel.io", "quvel.io", "evil.example"]
 CONTROL_PORT = 8099
 INSIDE_MARK = "QUVEL_ENV_INSIDE"
@@ -188,6 +192,13 @@ def inside(options, command):
             wait_until("the Secret Service", lambda: name_has_owner(env, "org.freedesktop.secrets"), 20)
 
         if options["xvfb"]:
+            # A socket folder of our own: displays of other runs (the folder is shared through /tmp)
+            # can neither take our display's socket name nor be reached by mistake.
+            sockets = os.path.join(root, "x11-unix")
+            os.makedirs(sockets)
+            os.chmod(sockets, 0o1777)
+            os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
+            run(["mount", "--bind", sockets, "/tmp/.X11-unix"])
             read_fd, write_fd = os.pipe()
             xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24",
                                      "-nolisten", "tcp"], pass_fds=(write_fd,),
@@ -204,7 +215,7 @@ def inside(options, command):
         children.append(child)
         while True:
             try:
-                return child.wait()
+                return no_leftovers.wait(child)
             except KeyboardInterrupt:
                 child.send_signal(signal.SIGINT)
     finally:
@@ -217,7 +228,10 @@ def inside(options, command):
             except subprocess.TimeoutExpired:
                 proc.kill()
                 proc.wait()
+        # What the command left behind (its own children, services) goes too.
+        no_leftovers.end_the_rest()
         if not options["keep"]:
+            no_leftovers.unmount_under(root)
             shutil.rmtree(root, ignore_errors=True)
 
 
@@ -241,8 +255,11 @@ def main(argv):
     if os.environ.get(INSIDE_MARK) != "1":
         env = dict(os.environ)
         env[INSIDE_MARK] = "1"
-        os.execvpe("unshare", ["unshare", "--map-root-user", "--mount", "--net", sys.executable,
-                                os.path.abspath(__file__)] + list(argv), env)
+        # A PID namespace too where there is one: all the run started ends with it.
+        prefix = no_leftovers.unshare_prefix(["--map-root-user", "--mount", "--net"])
+        if "--pid" in prefix:
+            env[no_leftovers.MARK] = "1"
+        os.execvpe("unshare", prefix + [sys.executable, os.path.abspath(__file__)] + list(argv), env)
     code = inside(options, args)
     return code if code >= 0 else 128 - code
 

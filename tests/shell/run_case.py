@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Runs one program of the shell's GTK tests under its own Xvfb display and session bus, with a
-throw-away HOME and XDG folders, then checks its exit and its output."""
+throw-away HOME and XDG folders, then checks its exit and its output. The whole run is one PID
+and mount namespace (where the system allows it), so nothing it started outlives it."""
 import argparse
 import os
 import re
@@ -10,6 +11,9 @@ import signal
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import no_leftovers  # noqa: E402
 
 
 def start_xvfb():
@@ -50,6 +54,24 @@ def no_core_dumps():
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
+def stop_xvfb(xvfb):
+    """Xvfb is ended gently so that it removes its lock file and socket from /tmp."""
+    xvfb.terminate()
+    try:
+        xvfb.wait(5)
+    except subprocess.TimeoutExpired:
+        xvfb.kill()
+        xvfb.wait()
+
+
+def clean_up(root):
+    """Ends every process the run left (in its own namespace) and removes its folder, with any
+    mount in it."""
+    no_leftovers.end_the_rest()
+    no_leftovers.unmount_under(root)
+    shutil.rmtree(root, ignore_errors=True)
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--no-display", action="store_true", help="run without Xvfb and without DISPLAY")
@@ -63,6 +85,7 @@ def main():
     ap.add_argument("--key-hidden", action="store_true", help="the KEY line's key is not in stderr")
     ap.add_argument("command", nargs=argparse.REMAINDER)
     args = ap.parse_args()
+    no_leftovers.contain()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
 
     root = tempfile.mkdtemp(prefix="pello-gtk-")
@@ -74,16 +97,26 @@ def main():
         env = private_env(root, display)
         run = (["dbus-run-session", "--"] if not args.no_display else []) + command
         for _ in range(args.runs):
+            # Each run is a process group of its own: the bus, what it started and the program's
+            # helpers end with the run.
+            proc = subprocess.Popen(run, env=env, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                    preexec_fn=no_core_dumps, start_new_session=True)
             try:
-                proc = subprocess.run(run, env=env, capture_output=True, timeout=args.timeout,
-                                      preexec_fn=no_core_dumps)
+                stdout, stderr = proc.communicate(timeout=args.timeout)
             except subprocess.TimeoutExpired as e:
+                try:
+                    os.killpg(proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                proc.wait()
                 print("timed out after %ss waiting for the program to end" % args.timeout)
                 print("stdout:\n" + (e.stdout or b"").decode(errors="replace"))
                 print("stderr:\n" + (e.stderr or b"").decode(errors="replace"))
                 return 1
-        out = proc.stdout.decode(errors="replace")
-        err = proc.stderr.decode(errors="replace")
+            finally:
+                no_leftovers.end_group(proc.pid)
+        out = stdout.decode(errors="replace")
+        err = stderr.decode(errors="replace")
         failures = []
         code = proc.returncode
         if args.expect_exit == "abort":
@@ -118,12 +151,8 @@ def main():
         return 0
     finally:
         if xvfb:
-            xvfb.terminate()
-            try:
-                xvfb.wait(5)
-            except subprocess.TimeoutExpired:
-                xvfb.kill()
-        shutil.rmtree(root, ignore_errors=True)
+            stop_xvfb(xvfb)
+        clean_up(root)
 
 
 if __name__ == "__main__":

@@ -5,7 +5,6 @@ the program ended with 0 about 0.9 s after the install answered."""
 import json
 import os
 import re
-import shutil
 import signal
 import subprocess
 import sys
@@ -13,12 +12,14 @@ import tempfile
 import threading
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "shell"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path[:0] = [os.path.join(HERE, "..", "shell"), os.path.join(HERE, "..", "harness")]
+import no_leftovers  # noqa: E402
 import run_case  # noqa: E402  (Xvfb and the private environment)
 
 
 def read_calls(log):
-    """The fake tools' records, as argument vectors (see fake_tool.cpp for the layout)."""
+    """The fake tools' records as argument vectors (layout: tests/unit/speech/fake_tool.cpp)."""
     data = open(log, "rb").read() if os.path.exists(log) else b""
     calls = []
     pos = 0
@@ -53,6 +54,7 @@ def read_calls(log):
 
 def main():
     program, fake_tool = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    no_leftovers.contain()
     root = tempfile.mkdtemp(prefix="page-roads-")
     xvfb = None
     failures = []
@@ -86,10 +88,7 @@ def main():
         ended = time.monotonic()
         # Services that the private session bus started (the document portal among them) stay in
         # the program's process group; end them with the run.
-        try:
-            os.killpg(proc.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
+        no_leftovers.end_group(proc.pid)
         reader.join(5)
 
         if code != 0:
@@ -131,9 +130,8 @@ def main():
         return 0
     finally:
         if xvfb:
-            xvfb.terminate()
-            xvfb.wait(5)
-        shutil.rmtree(root, ignore_errors=True)
+            run_case.stop_xvfb(xvfb)
+        run_case.clean_up(root)
 
 
 if __name__ == "__main__":
