@@ -13,10 +13,7 @@
 #include "config/acl/access_tables.h"
 #include "config/app/app_identity.h"
 #include "config/app/window_icon.h"
-
-#if QUVEL_HAVE_GLOBAL_API
 #include "pello/js/global_api.h"
-#endif
 
 namespace quvel::config {
 namespace {
@@ -40,13 +37,7 @@ pello::AppConfig make_app_config() {
   return config;
 }
 
-std::vector<std::string_view> global_api_scripts() {
-#if QUVEL_HAVE_GLOBAL_API
-  return {pello::global_api_script()};
-#else
-  return {};
-#endif
-}
+std::vector<std::string_view> global_api_scripts() { return {pello::global_api_script()}; }
 
 }  // namespace
 

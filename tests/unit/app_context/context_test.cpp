@@ -94,13 +94,8 @@ TEST(AppContext, AccessTablesAssetsAndScripts) {
   EXPECT_EQ(*page, read_whole_file(QUVEL_STUB_PAGE));
   EXPECT_LT(c.asset_table.entries.at("/index.html").size(), page->size());
 
-#if QUVEL_HAVE_GLOBAL_API
   ASSERT_EQ(c.global_api_scripts.size(), 1u);
   EXPECT_NE(c.global_api_scripts[0].find("__PELLO__"), std::string_view::npos);
-#else
-  GTEST_LOG_(INFO) << "the global page API is not in this build; its script list stays empty";
-  EXPECT_TRUE(c.global_api_scripts.empty());
-#endif
 }
 
 TEST(AppContext, StubPageIsAnEmptyPlaceholder) {
