@@ -16,6 +16,13 @@ bool is_valid_utf8(std::string_view bytes);
 // (at least one), so a loop over a whole text always ends. `offset` must be < bytes.size().
 std::optional<char32_t> next_code_point(std::string_view bytes, std::size_t& offset);
 
+// True when every byte is below 0x80.
+bool is_ascii(std::string_view bytes);
+
+// `bytes` with each maximal ill-formed subsequence replaced by U+FFFD (as the Encoding Standard's
+// UTF-8 decoder does); valid input comes back unchanged.
+std::string to_valid_utf8(std::string_view bytes);
+
 // Appends the UTF-8 form of `code_point`; a surrogate or a value above U+10FFFF appends U+FFFD.
 void append_utf8(std::string& out, char32_t code_point);
 

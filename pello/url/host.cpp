@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "pello/url/percent_encode.h"
-#include "pello/url/url_utf8.h"
+#include "pello/text/utf8.h"
 
 namespace pello::url {
 
@@ -150,7 +150,7 @@ pello::Result<std::string> domain_to_ascii(std::string_view domain, bool be_stri
     auto strict = icu_to_ascii(domain, true);
     if (!strict) return strict;
     result = std::move(strict).value();
-  } else if (is_ascii(domain)) {
+  } else if (pello::text::is_ascii(domain)) {
     // Plain ASCII is only lowercased, whatever ToASCII would say of it.
     result.assign(domain);
     for (char& c : result) {
@@ -378,10 +378,10 @@ pello::Result<std::string> parse_host(std::string_view input, bool is_opaque) {
 
   std::string domain;
   if (input.find('%') == std::string_view::npos) {
-    domain = is_valid_utf8(input) ? std::string(input) : to_valid_utf8(input);
+    domain = pello::text::is_valid_utf8(input) ? std::string(input) : pello::text::to_valid_utf8(input);
   } else {
     std::string decoded = percent_decode(input);
-    domain = is_valid_utf8(decoded) ? std::move(decoded) : to_valid_utf8(decoded);
+    domain = pello::text::is_valid_utf8(decoded) ? std::move(decoded) : pello::text::to_valid_utf8(decoded);
   }
   auto ascii = domain_to_ascii(domain, false);
   if (!ascii) return ascii;

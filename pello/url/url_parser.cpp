@@ -7,7 +7,7 @@
 #include "pello/url/host.h"
 #include "pello/url/percent_encode.h"
 #include "pello/url/url.h"
-#include "pello/url/url_utf8.h"
+#include "pello/text/utf8.h"
 
 namespace pello::url {
 
@@ -65,8 +65,8 @@ std::string_view prepare_input(std::string_view input, bool trim, std::string& s
     }
     input = storage;
   }
-  if (!ascii && !is_valid_utf8(input)) {
-    std::string fixed = to_valid_utf8(input);
+  if (!ascii && !pello::text::is_valid_utf8(input)) {
+    std::string fixed = pello::text::to_valid_utf8(input);
     storage = std::move(fixed);
     input = storage;
   }

@@ -3,15 +3,14 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
+
+#include "pello/text/utf8.h"
 
 namespace quvel {
 
-// `bytes` as UTF-8, each maximal invalid sequence replaced by U+FFFD.
-std::string utf8_lossy(std::string_view bytes);
-
+// The path's bytes as UTF-8, each maximal invalid sequence replaced by U+FFFD.
 inline std::string path_answer_text(const std::filesystem::path& path) {
-  return utf8_lossy(path.native());
+  return pello::text::to_valid_utf8(path.native());
 }
 
 }  // namespace quvel

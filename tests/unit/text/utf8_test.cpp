@@ -10,6 +10,7 @@ namespace {
 using pello::text::append_utf8;
 using pello::text::is_valid_utf8;
 using pello::text::next_code_point;
+using pello::text::to_valid_utf8;
 
 struct ValidityCase {
   std::string bytes;
@@ -69,6 +70,22 @@ TEST(Utf8, AppendRoundTripsAndReplacesNonScalars) {
   append_utf8(out, 0xD800);
   append_utf8(out, 0x110000);
   EXPECT_EQ(out, "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Utf8, ToValidReplacesEachMaximalInvalidSequence) {
+  struct Case {
+    std::string bytes, text;
+  } cases[] = {
+      {"/tmp/quvel-update/a.deb", "/tmp/quvel-update/a.deb"},
+      {"/t\xC3\xA9/x", "/t\xC3\xA9/x"},
+      {"/\xFF/x", "/\xEF\xBF\xBD/x"},
+      {"\xE2\x82", "\xEF\xBF\xBD"},                      // cut three-byte sequence: one
+      {"\xF0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong start: each byte
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
+      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(to_valid_utf8(c.bytes), c.text);
 }
 
 }  // namespace

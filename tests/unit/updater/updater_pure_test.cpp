@@ -7,7 +7,6 @@
 #include <string>
 
 #include "src/main/update_base64.h"
-#include "src/main/update_path_text.h"
 #include "src/main/update_progress.h"
 #include "src/main/updater_install.h"
 #include "src/main/updater_name.h"
@@ -157,22 +156,6 @@ TEST(UpdateProgressPayload, CompactWithKeysInOrder) {
                        {0, 0, -1});
   EXPECT_EQ(name, "quvel://update-progress");
   EXPECT_EQ(payload, R"({"received":0,"total":0,"percent":-1})");
-}
-
-TEST(PathText, ReplacesEachMaximalInvalidSequence) {
-  struct Case {
-    std::string bytes, text;
-  } cases[] = {
-      {"/tmp/quvel-update/a.deb", "/tmp/quvel-update/a.deb"},
-      {"/t\xC3\xA9/x", "/t\xC3\xA9/x"},
-      {"/\xFF/x", "/\xEF\xBF\xBD/x"},
-      {"\xE2\x82", "\xEF\xBF\xBD"},                      // cut three-byte sequence: one
-      {"\xF0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong start: each byte
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
-      {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(utf8_lossy(c.bytes), c.text);
 }
 
 TEST(InstallerLaunch, ChosenByTheEndingInAnyCase) {
