@@ -341,3 +341,59 @@ def lookup_shared_record():
 
 def clear_shared_record():
     subprocess.run(["secret-tool", "clear"] + VAULT_ATTRIBUTES, capture_output=True, timeout=20)
+
+
+def screenshot(path, display=None):
+    """Saves the whole display as a PNG picture at `path` (for failure reports)."""
+    import ctypes
+    import struct
+    import zlib
+
+    class XImage(ctypes.Structure):
+        _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                    ("format", ctypes.c_int), ("data", ctypes.c_void_p), ("byte_order", ctypes.c_int),
+                    ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int),
+                    ("bitmap_pad", ctypes.c_int), ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                    ("bits_per_pixel", ctypes.c_int)]
+
+    xlib = ctypes.CDLL("libX11.so.6")
+    xlib.XOpenDisplay.restype = ctypes.c_void_p
+    xlib.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    xlib.XDefaultRootWindow.restype = ctypes.c_ulong
+    xlib.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    xlib.XGetImage.restype = ctypes.POINTER(XImage)
+    xlib.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                               ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    xlib.XDisplayWidth.argtypes = xlib.XDisplayHeight.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    xlib.XFree.argtypes = [ctypes.c_void_p]
+    xlib.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    dpy = xlib.XOpenDisplay((display or os.environ["DISPLAY"]).encode())
+    if not dpy:
+        return False
+    try:
+        width, height = xlib.XDisplayWidth(dpy, 0), xlib.XDisplayHeight(dpy, 0)
+        image = xlib.XGetImage(dpy, xlib.XDefaultRootWindow(dpy), 0, 0, width, height, 0xFFFFFFFF, 2)
+        if not image or image.contents.bits_per_pixel != 32:
+            return False
+        info = image.contents
+        raw = ctypes.string_at(info.data, info.bytes_per_line * height)
+        rows = []
+        for y in range(height):
+            line = raw[y * info.bytes_per_line: y * info.bytes_per_line + 4 * width]
+            rgb = bytearray(3 * width)
+            rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]  # BGRX to RGB
+            rows.append(b"\0" + bytes(rgb))  # each PNG row starts with its filter type
+        xlib.XFree(info.data)
+        xlib.XFree(image)
+
+        def chunk(kind, data):
+            return (struct.pack(">I", len(data)) + kind + data
+                    + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+        with open(path, "wb") as f:
+            f.write(b"\x89PNG\r\n\x1a\n")
+            f.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+            f.write(chunk(b"IDAT", zlib.compress(b"".join(rows), 6)))
+            f.write(chunk(b"IEND", b""))
+        return True
+    finally:
+        xlib.XCloseDisplay(dpy)

@@ -108,8 +108,9 @@ class ProgramCase(unittest.TestCase):
             return cls.driver.wait_hello(what, match, 0, FIRST_START_SECONDS)
         except e2e.TimedOut as timed_out:
             state = program.describe()
+            seen = ["%s %s" % (r["method"], r["target"]) for r in e2e.page_requests(cls.platform)]
             program.stop()
-            raise AssertionError("%s\n%s" % (timed_out, state)) from None
+            raise AssertionError("%s\n%s\nrequests the platform saw: %s" % (timed_out, state, seen)) from None
 
     @classmethod
     def tearDownClass(cls):
@@ -229,7 +230,6 @@ class MainWindowTest(ProgramCase):
 
     def test_scope_guard_sends_launcher_back_three_times(self):
         hello = self.panel()
-        mark = self.platform.mark()
         for n, path in enumerate(("/", "/index.html", "/home"), start=1):
             since = self.platform.mark()
             hello = self.go(hello, "https://app.quvel.io" + path, "panel", "bounce %d back from %s" % (n, path),
@@ -250,7 +250,6 @@ class MainWindowTest(ProgramCase):
         self.assertEqual(json.loads(state["bounce"])["n"], 3)
         paths = [r["path"] for r in e2e.page_requests(self.platform, since) if r["method"] == "GET"]
         self.assertEqual(paths, ["/"])
-        self.assertGreater(len(e2e.page_requests(self.platform, mark)), 0)
 
     def test_scope_guard_leaves_own_panel_and_signin_routes(self):
         hello = self.panel()
@@ -295,8 +294,7 @@ return location.href;
         errors = [r for r in self.driver.reports(since) if r["kind"] == "page-error"]
         self.assertEqual(errors, [])
         self.assertEqual(self.driver.run(hello, "return location.href;"), e2e_normalised(PANEL_URL))
-        loads = [h for h in self.driver.hellos(since)]
-        self.assertEqual(loads, [])
+        self.assertEqual(self.driver.hellos(since), [])
 
 
 def e2e_normalised(address):
@@ -416,8 +414,7 @@ class SharedSigninTest(ProgramCase):
         self.assertIn("Ostrel", e2e.window_titles())
 
     def test_2_signout_stamp_clears_cookies_and_reloads_start(self):
-        # Somewhere else in the panel (the start address's fragment would make a load of the start
-        # address from the start page itself a mere scroll).
+        # The user has moved on inside the panel; the reload brings the window back to the start.
         panel = self.go(self.first, "https://app.quvel.io/app/ostrel/room/lobby", "panel")
         self.assertIn("qv_session=signed-in", panel["data"]["cookie"])
         self.assertNotIn(SIGNED_OUT_LINE, self.program.stderr())
@@ -458,6 +455,34 @@ class SharedSigninTest(ProgramCase):
         self.assertEqual(self.program.stderr().count(SIGNED_OUT_LINE), 2)
 
 
+class ScreenshotResult(unittest.TextTestResult):
+    """Saves a picture of the display for every failing test, in e2e-failures/ under the current
+    folder (the build folder under CTest)."""
+
+    def shoot(self, test):
+        folder = os.path.join(os.getcwd(), "e2e-failures")
+        try:
+            os.makedirs(folder, exist_ok=True)
+            path = os.path.join(folder, test.id().replace("__main__.", "").replace(" ", "_") + ".png")
+            if e2e.screenshot(path):
+                self.stream.writeln("screenshot of the display: " + path)
+        except Exception as e:  # a failure report must not fail itself
+            self.stream.writeln("no screenshot: %s" % e)
+
+    def addFailure(self, test, err):
+        super().addFailure(test, err)
+        self.shoot(test)
+
+    def addError(self, test, err):
+        super().addError(test, err)
+        self.shoot(test)
+
+    def addSubTest(self, test, subtest, err):
+        super().addSubTest(test, subtest, err)
+        if err is not None:
+            self.shoot(subtest)
+
+
 def main(argv):
     global BINARY, GST_PLUGIN_DIR
     parser = argparse.ArgumentParser(add_help=False)
@@ -471,7 +496,7 @@ def main(argv):
     if not os.access(BINARY, os.X_OK):
         sys.exit("not an executable program: " + BINARY)
     program = unittest.main(module=__name__, argv=[sys.argv[0]] + rest, exit=False,
-                            testRunner=unittest.TextTestRunner(verbosity=2))
+                            testRunner=unittest.TextTestRunner(verbosity=2, resultclass=ScreenshotResult))
     result = program.result
 
     def test_ids(entries):

@@ -193,7 +193,9 @@ def inside(options, command):
 
         if options["xvfb"]:
             # A socket folder of our own: displays of other runs (the folder is shared through /tmp)
-            # can neither take our display's socket name nor be reached by mistake.
+            # can neither take our display's socket name nor be reached by mistake. With it, the
+            # shared lock files of /tmp are not needed either (-nolock): they misfire between
+            # processes of different PID namespaces.
             sockets = os.path.join(root, "x11-unix")
             os.makedirs(sockets)
             os.chmod(sockets, 0o1777)
@@ -201,7 +203,7 @@ def inside(options, command):
             run(["mount", "--bind", sockets, "/tmp/.X11-unix"])
             read_fd, write_fd = os.pipe()
             xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24",
-                                     "-nolisten", "tcp"], pass_fds=(write_fd,),
+                                     "-nolisten", "tcp", "-nolock"], pass_fds=(write_fd,),
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
             os.close(write_fd)
             children.append(xvfb)
