@@ -22,6 +22,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "harness"))
+import display  # noqa: E402
 import no_leftovers  # noqa: E402  (own PID namespace: the bus's services end with the run)
 
 BENCHES = [
@@ -32,44 +33,12 @@ BENCHES = [
 ]
 
 
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    with os.fdopen(read_fd, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                break
-            number += chunk
-    if not number.strip():
-        xvfb.kill()
-        sys.exit("Xvfb did not start")
-    return xvfb, ":" + number.decode().strip()
-
-
-def fresh_env(root):
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("WAYLAND_DISPLAY", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME",
-                        "XDG_RUNTIME_DIR")}
-    for sub in ("home", "run", "data", "config", "cache", "tmp"):
-        os.makedirs(os.path.join(root, sub), mode=0o700)
-    env.update(HOME=os.path.join(root, "home"), XDG_RUNTIME_DIR=os.path.join(root, "run"),
-               XDG_DATA_HOME=os.path.join(root, "data"), XDG_CONFIG_HOME=os.path.join(root, "config"),
-               XDG_CACHE_HOME=os.path.join(root, "cache"), TMPDIR=os.path.join(root, "tmp"),
-               GTK_A11Y="none", NO_AT_BRIDGE="1")
-    return env
-
-
 def run_once(program, mode, timeout):
     """One run of a program: its number in ms (from the program, or exec-to-LOADED for startup),
     or None and the end of its standard error."""
     root = tempfile.mkdtemp(prefix="shell-bench-")
     try:
-        env = fresh_env(root)
+        env = display.fresh_env(root, keep_session=True)
         with open(os.path.join(root, "stderr"), "w+b") as err:
             start = time.monotonic()
             proc = subprocess.Popen([program, mode], env=env, stdout=subprocess.PIPE, stderr=err)
@@ -152,10 +121,12 @@ def main():
     for program in ("shell_bench_bare", "shell_bench_pello"):
         if not os.access(os.path.join(args.bin_dir, program), os.X_OK):
             sys.exit("%s not found in %s (ninja benchmarks)" % (program, args.bin_dir))
-    xvfb, display = start_xvfb()
+    xvfb = display.start(no_leftovers.contained())
+    if not xvfb:
+        sys.exit("Xvfb did not start")
     try:
         env = {k: v for k, v in os.environ.items() if k not in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY")}
-        env["DISPLAY"] = display
+        env["DISPLAY"] = xvfb.display
         # The runs share one private session bus that ends with them.
         report = os.dup(sys.stdout.fileno())
         command = ["dbus-run-session", "--", sys.executable, os.path.abspath(__file__), "--inner",
@@ -169,11 +140,7 @@ def main():
         os.close(report)
         return code
     finally:
-        xvfb.terminate()
-        try:
-            xvfb.wait(5)
-        except subprocess.TimeoutExpired:
-            xvfb.kill()
+        xvfb.stop()
 
 
 if __name__ == "__main__":

@@ -10,9 +10,9 @@ import sys
 import tempfile
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests")
-sys.path[:0] = [os.path.join(TESTS, "shell"), os.path.join(TESTS, "harness")]
+sys.path.insert(0, os.path.join(TESTS, "harness"))
+import display  # noqa: E402  (Xvfb and the private environment)
 import no_leftovers  # noqa: E402
-import run_case  # noqa: E402  (Xvfb and the private environment)
 
 GOAL = 1.5
 
@@ -23,8 +23,10 @@ def main():
     root = tempfile.mkdtemp(prefix="update-bench-")
     xvfb = None
     try:
-        xvfb, display = run_case.start_xvfb()
-        env = run_case.private_env(root, display)
+        xvfb = display.start(no_leftovers.contained(), root)
+        if not xvfb:
+            sys.exit("Xvfb did not start")
+        env = display.fresh_env(root, xvfb.display)
         proc = subprocess.Popen(["dbus-run-session", "--", program], env=env, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, start_new_session=True)
         try:
@@ -61,8 +63,8 @@ def main():
         return 0
     finally:
         if xvfb:
-            run_case.stop_xvfb(xvfb)
-        run_case.clean_up(root)
+            xvfb.stop()
+        no_leftovers.clean_up(root)
 
 
 if __name__ == "__main__":

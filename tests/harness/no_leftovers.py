@@ -8,6 +8,7 @@ end_group() and unmount_under() then do the cleanup by hand.
 """
 import os
 import re
+import shutil
 import signal
 import subprocess
 import sys
@@ -154,3 +155,11 @@ def unmount_under(folder):
                 continue
             if done.returncode == 0:
                 break
+
+
+def clean_up(root):
+    """Ends every process the run left (in its own namespace) and removes its folder, with any
+    mount in it."""
+    end_the_rest()
+    unmount_under(root)
+    shutil.rmtree(root, ignore_errors=True)

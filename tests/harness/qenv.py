@@ -33,6 +33,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import display  # noqa: E402
 import no_leftovers  # noqa: E402
 HOSTS = ["app.quvel.io", "www.quvel.io", "a.b.quvel.io", "quvel.io", "evil.example"]
 CONTROL_PORT = 8099
@@ -192,26 +193,12 @@ def inside(options, command):
             wait_until("the Secret Service", lambda: name_has_owner(env, "org.freedesktop.secrets"), 20)
 
         if options["xvfb"]:
-            # A socket folder of our own: displays of other runs (the folder is shared through /tmp)
-            # can neither take our display's socket name nor be reached by mistake. With it, the
-            # shared lock files of /tmp are not needed either (-nolock): they misfire between
-            # processes of different PID namespaces.
-            sockets = os.path.join(root, "x11-unix")
-            os.makedirs(sockets)
-            os.chmod(sockets, 0o1777)
-            os.makedirs("/tmp/.X11-unix", mode=0o1777, exist_ok=True)
-            run(["mount", "--bind", sockets, "/tmp/.X11-unix"])
-            read_fd, write_fd = os.pipe()
-            xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24",
-                                     "-nolisten", "tcp", "-nolock"], pass_fds=(write_fd,),
-                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
-            os.close(write_fd)
-            children.append(xvfb)
-            with os.fdopen(read_fd) as f:
-                display = f.readline().strip()
-            if not display:
+            # The run has its own mount namespace: the display's socket goes to a private folder.
+            server = display.start(True, root, screen="1280x800x24", env=env)
+            if not server:
                 fail("Xvfb did not start")
-            env["DISPLAY"] = ":" + display
+            children.append(server.proc)
+            env["DISPLAY"] = server.display
 
         child = subprocess.Popen(command, env=env)
         children.append(child)

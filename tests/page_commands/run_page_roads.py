@@ -4,7 +4,6 @@
 the program ended with 0 about 0.9 s after the install answered."""
 import json
 import os
-import re
 import signal
 import subprocess
 import sys
@@ -13,9 +12,9 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path[:0] = [os.path.join(HERE, "..", "shell"), os.path.join(HERE, "..", "harness")]
+sys.path.insert(0, os.path.join(HERE, "..", "harness"))
+import display  # noqa: E402  (Xvfb and the private environment)
 import no_leftovers  # noqa: E402
-import run_case  # noqa: E402  (Xvfb and the private environment)
 
 
 def read_calls(log):
@@ -59,8 +58,10 @@ def main():
     xvfb = None
     failures = []
     try:
-        xvfb, display = run_case.start_xvfb()
-        env = run_case.private_env(root, display)
+        xvfb = display.start(no_leftovers.contained(), root)
+        if not xvfb:
+            sys.exit("Xvfb did not start")
+        env = display.fresh_env(root, xvfb.display)
         bin_dir = os.path.join(root, "bin")
         os.makedirs(bin_dir)
         for name in ("which", "spd-say", "xdg-open"):
@@ -130,8 +131,8 @@ def main():
         return 0
     finally:
         if xvfb:
-            run_case.stop_xvfb(xvfb)
-        run_case.clean_up(root)
+            xvfb.stop()
+        no_leftovers.clean_up(root)
 
 
 if __name__ == "__main__":

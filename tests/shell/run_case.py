@@ -6,70 +6,18 @@ import argparse
 import os
 import re
 import resource
-import shutil
 import signal
 import subprocess
 import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+import display  # noqa: E402
 import no_leftovers  # noqa: E402
-
-
-def start_xvfb():
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-        pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    number = b""
-    with os.fdopen(read_fd, "rb") as pipe:
-        while not number.endswith(b"\n"):
-            chunk = pipe.read(1)
-            if not chunk:
-                break
-            number += chunk
-    if not number.strip():
-        xvfb.kill()
-        sys.exit("Xvfb did not start")
-    return xvfb, ":" + number.decode().strip()
-
-
-def private_env(root, display):
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XDG_DATA_HOME",
-                        "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR")}
-    for sub in ("home", "run", "data", "config", "cache", "tmp"):
-        os.makedirs(os.path.join(root, sub), mode=0o700)
-    env.update(HOME=os.path.join(root, "home"), XDG_RUNTIME_DIR=os.path.join(root, "run"),
-               XDG_DATA_HOME=os.path.join(root, "data"), XDG_CONFIG_HOME=os.path.join(root, "config"),
-               XDG_CACHE_HOME=os.path.join(root, "cache"), TMPDIR=os.path.join(root, "tmp"),
-               GTK_A11Y="none", NO_AT_BRIDGE="1")
-    if display:
-        env["DISPLAY"] = display
-    return env
 
 
 def no_core_dumps():
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
-
-
-def stop_xvfb(xvfb):
-    """Xvfb is ended gently so that it removes its lock file and socket from /tmp."""
-    xvfb.terminate()
-    try:
-        xvfb.wait(5)
-    except subprocess.TimeoutExpired:
-        xvfb.kill()
-        xvfb.wait()
-
-
-def clean_up(root):
-    """Ends every process the run left (in its own namespace) and removes its folder, with any
-    mount in it."""
-    no_leftovers.end_the_rest()
-    no_leftovers.unmount_under(root)
-    shutil.rmtree(root, ignore_errors=True)
 
 
 def main():
@@ -91,10 +39,11 @@ def main():
     root = tempfile.mkdtemp(prefix="pello-gtk-")
     xvfb = None
     try:
-        display = None
         if not args.no_display:
-            xvfb, display = start_xvfb()
-        env = private_env(root, display)
+            xvfb = display.start(no_leftovers.contained(), root)
+            if not xvfb:
+                sys.exit("Xvfb did not start")
+        env = display.fresh_env(root, xvfb.display if xvfb else None)
         run = (["dbus-run-session", "--"] if not args.no_display else []) + command
         for _ in range(args.runs):
             # Each run is a process group of its own: the bus, what it started and the program's
@@ -151,8 +100,8 @@ def main():
         return 0
     finally:
         if xvfb:
-            stop_xvfb(xvfb)
-        clean_up(root)
+            xvfb.stop()
+        no_leftovers.clean_up(root)
 
 
 if __name__ == "__main__":
