@@ -2,6 +2,7 @@
 #include "pello/ipc/bridge.h"
 
 #include <cstdio>
+#include <vector>
 
 #include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
@@ -9,6 +10,7 @@
 #include "pello/acl/command_name.h"
 #include "pello/core/main_thread.h"
 #include "pello/ipc/channel_store.h"
+#include "pello/ipc/json_text.h"
 #include "pello/ipc/router.h"
 #include "pello/ipc/script_literal.h"
 #include "pello/webview/compat.h"
@@ -21,10 +23,12 @@ namespace {
 constexpr const char* kKeyHeader = "Pello-Invoke-Key";
 
 // Reads a request body without blocking the main loop (large bodies arrive in pieces), then
-// hands it to `done` on the main thread.
+// hands it to `done` on the main thread. The pieces are joined once, into a buffer of the final
+// size: a body grown piece by piece is copied and its fresh pages faulted in again and again.
 struct BodyRead {
   GInputStream* stream = nullptr;
-  std::string body;
+  std::vector<GBytes*> pieces;
+  std::size_t size = 0;
   std::function<void(std::string)> done;
 };
 
@@ -37,15 +41,22 @@ void on_body_chunk(GObject* source, GAsyncResult* result, gpointer data) {
   g_clear_error(&e);  // a broken body ends the read; the call goes on with what arrived
   gsize size = chunk ? g_bytes_get_size(chunk) : 0;
   if (size > 0) {
-    read->body.append(static_cast<const char*>(g_bytes_get_data(chunk, nullptr)), size);
-    g_bytes_unref(chunk);
+    read->pieces.push_back(chunk);
+    read->size += size;
     read_more(read);
     return;
   }
   if (chunk) g_bytes_unref(chunk);
   g_object_unref(read->stream);
   auto done = std::move(read->done);
-  std::string body = std::move(read->body);
+  std::string body;
+  body.reserve(read->size);
+  for (GBytes* piece : read->pieces) {
+    gsize n = 0;
+    const void* bytes = g_bytes_get_data(piece, &n);
+    body.append(static_cast<const char*>(bytes), n);
+    g_bytes_unref(piece);
+  }
   delete read;
   done(std::move(body));
 }
@@ -59,7 +70,7 @@ void read_body_then(GInputStream* stream, std::function<void(std::string)> done)
     done({});
     return;
   }
-  read_more(new BodyRead{stream, {}, std::move(done)});
+  read_more(new BodyRead{stream, {}, 0, std::move(done)});
 }
 
 void finish(WebKitURISchemeRequest* request, guint status, const char* content_type, const std::string& body,
@@ -180,8 +191,9 @@ std::uint64_t id_field(const nlohmann::json& m, const char* key) {
 }
 
 void handle_script_message(App& app, WebKitWebView* view, const std::string& text) {
-  auto message = nlohmann::json::parse(text, nullptr, false);
-  if (!message.is_object()) return;  // nothing to answer to
+  auto parsed = parse_json_text(text);
+  if (!parsed || !parsed->is_object()) return;  // nothing to answer to
+  const nlohmann::json& message = *parsed;
   std::uint64_t callback = id_field(message, "callback");
   std::uint64_t error = id_field(message, "error");
   if (callback == 0 || error == 0) return;

@@ -38,6 +38,17 @@ Result<const nlohmann::json*> lookup(const Invoke& invoke, std::string_view key)
   return find_arg(std::get<nlohmann::json>(invoke.args), key);
 }
 
+// The float nearest to `d`, rounding as the hardware does: past the largest float by half a step
+// or more gives an infinity (a plain cast of such a value is undefined).
+float nearest_float(double d) {
+  constexpr double kOverflow = 0x1.ffffffp127;  // the largest float plus half a step
+  if (d >= kOverflow) return std::numeric_limits<float>::infinity();
+  if (d <= -kOverflow) return -std::numeric_limits<float>::infinity();
+  if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
+  if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
+  return static_cast<float>(d);
+}
+
 }  // namespace
 
 std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view inner) {
@@ -111,7 +122,7 @@ Result<float> arg_speech_rate(const Invoke& invoke, std::string_view key) {
   const nlohmann::json* v = *found;
   if (!v || v->is_null()) return 1.0f;
   if (!v->is_number()) return Err{invalid_args_text(key, invoke.name, mismatch(*v, "f32"))};
-  return static_cast<float>(v->get<double>());
+  return nearest_float(v->get<double>());
 }
 
 Result<WebviewWindow> calling_window(const Invoke& invoke) {

@@ -56,7 +56,8 @@ Result<std::optional<std::string>> arg_optional_string(const Invoke& invoke, std
 Result<std::optional<double>> arg_optional_number(const Invoke& invoke, std::string_view key);
 // A JSON number written as an integer from 0 to 2^64-1.
 Result<std::optional<std::uint64_t>> arg_optional_u64(const Invoke& invoke, std::string_view key);
-// Any JSON number as a float; absent or null gives 1.0.
+// Any JSON number as the nearest float (far enough past the float range: an infinity); absent or
+// null gives 1.0.
 Result<float> arg_speech_rate(const Invoke& invoke, std::string_view key);
 // The window of the calling webview.
 Result<WebviewWindow> calling_window(const Invoke& invoke);

@@ -6,18 +6,20 @@
 #include "pello/acl/access_check.h"
 #include "pello/acl/origin.h"
 #include "pello/assets/app_context.h"
+#include "pello/ipc/json_text.h"
 #include "pello/ipc/plugin_store.h"
 
 namespace pello {
 namespace {
 
-// Reads the arguments as the content type says; the failure text for a body that cannot be read.
-Result<InvokeBody> read_body(const IncomingCall& call) {
+// Reads the arguments as the content type says (taking the body over); the failure text for a
+// body that cannot be read.
+Result<InvokeBody> read_body(IncomingCall& call) {
   if (call.body_is_json_value || call.content_type.empty() || call.content_type.rfind("application/json", 0) == 0) {
     if (call.body.empty()) return InvokeBody{nlohmann::json()};
-    auto parsed = nlohmann::json::parse(call.body, nullptr, false);
-    if (parsed.is_discarded()) return Err{std::string("the arguments of the call are not valid JSON")};
-    return InvokeBody{std::move(parsed)};
+    auto parsed = take_json_text(std::move(call.body));
+    if (!parsed) return Err{std::string("the arguments of the call are not valid JSON")};
+    return InvokeBody{std::move(*parsed)};
   }
   if (call.content_type.rfind("application/octet-stream", 0) == 0)
     return InvokeBody{std::vector<std::uint8_t>(call.body.begin(), call.body.end())};
