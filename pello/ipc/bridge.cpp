@@ -29,8 +29,21 @@ struct BodyRead {
   GInputStream* stream = nullptr;
   std::vector<GBytes*> pieces;
   std::size_t size = 0;
-  std::function<void(std::string)> done;
+  bool raw = false;  // raw bytes are joined into a byte vector, text into a string
+  std::function<void(std::string, std::vector<std::uint8_t>)> done;
 };
+
+template <class Buffer>
+Buffer join_pieces(const BodyRead& read) {
+  Buffer body;
+  body.reserve(read.size);
+  for (GBytes* piece : read.pieces) {
+    gsize n = 0;
+    const auto* bytes = static_cast<const typename Buffer::value_type*>(g_bytes_get_data(piece, &n));
+    body.insert(body.end(), bytes, bytes + n);
+  }
+  return body;
+}
 
 void read_more(BodyRead* read);
 
@@ -49,28 +62,29 @@ void on_body_chunk(GObject* source, GAsyncResult* result, gpointer data) {
   if (chunk) g_bytes_unref(chunk);
   g_object_unref(read->stream);
   auto done = std::move(read->done);
-  std::string body;
-  body.reserve(read->size);
-  for (GBytes* piece : read->pieces) {
-    gsize n = 0;
-    const void* bytes = g_bytes_get_data(piece, &n);
-    body.append(static_cast<const char*>(bytes), n);
-    g_bytes_unref(piece);
+  std::string text;
+  std::vector<std::uint8_t> raw;
+  if (read->raw) {
+    raw = join_pieces<std::vector<std::uint8_t>>(*read);
+  } else {
+    text = join_pieces<std::string>(*read);
   }
+  for (GBytes* piece : read->pieces) g_bytes_unref(piece);
   delete read;
-  done(std::move(body));
+  done(std::move(text), std::move(raw));
 }
 
 void read_more(BodyRead* read) {
   g_input_stream_read_bytes_async(read->stream, 256 * 1024, G_PRIORITY_DEFAULT, nullptr, on_body_chunk, read);
 }
 
-void read_body_then(GInputStream* stream, std::function<void(std::string)> done) {
+void read_body_then(GInputStream* stream, bool raw,
+                    std::function<void(std::string, std::vector<std::uint8_t>)> done) {
   if (!stream) {
-    done({});
+    done({}, {});
     return;
   }
-  read_more(new BodyRead{stream, {}, 0, std::move(done)});
+  read_more(new BodyRead{stream, {}, 0, raw, std::move(done)});
 }
 
 void finish(WebKitURISchemeRequest* request, guint status, const char* content_type, const std::string& body,
@@ -151,9 +165,12 @@ void handle_ipc_request(App& app, WebKitURISchemeRequest* request) {
     if (!posted) g_object_unref(request);  // the loop is gone; nothing can be answered
   };
   App* handle = &app;
-  read_body_then(webkit_uri_scheme_request_get_http_body(request),
-                 [handle, request, origin, call = std::move(call)](std::string body) mutable {
+  const bool raw = call.content_type.rfind("application/octet-stream", 0) == 0;
+  read_body_then(webkit_uri_scheme_request_get_http_body(request), raw,
+                 [handle, request, origin, call = std::move(call)](std::string body,
+                                                                   std::vector<std::uint8_t> raw_body) mutable {
                    call.body = std::move(body);
+                   call.raw_body = std::move(raw_body);
                    g_object_ref(request);
                    if (deliver_page_command(*handle, std::move(call)) == Delivery::dropped) {
                      // No answer for a wrong key: the page's promise stays unsettled.

@@ -21,8 +21,10 @@ Result<InvokeBody> read_body(IncomingCall& call) {
     if (!parsed) return Err{std::string("the arguments of the call are not valid JSON")};
     return InvokeBody{std::move(*parsed)};
   }
-  if (call.content_type.rfind("application/octet-stream", 0) == 0)
+  if (call.content_type.rfind("application/octet-stream", 0) == 0) {
+    if (call.body.empty()) return InvokeBody{std::move(call.raw_body)};
     return InvokeBody{std::vector<std::uint8_t>(call.body.begin(), call.body.end())};
+  }
   return Err{"unsupported content type of the call: " + call.content_type};
 }
 

@@ -1,8 +1,10 @@
 // The shell's entry of every page command: invoke key, access check, routing.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pello/core/app.h"
 #include "pello/ipc/answer.h"
@@ -17,6 +19,7 @@ struct IncomingCall {
   std::string origin_address;  // "Origin" header (scheme road) or the webview's address (message road)
   std::string content_type;    // "application/json" or "application/octet-stream"
   std::string body;            // the arguments as sent
+  std::vector<std::uint8_t> raw_body;  // scheme road, raw bytes: the body as it came, taken over
   bool body_is_json_value = false;  // message road: `body` is JSON text already
   std::string window_label;
   std::string webview_label;
