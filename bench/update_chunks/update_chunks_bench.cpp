@@ -16,11 +16,10 @@
 #include "config/app/build_app_context.h"
 #include "pello/core/exit.h"
 #include "pello/plugins/app_build.h"
-#include "pello/webview/hooks.h"
-#include "pello/webview/window.h"
 #include "src/main/page_commands.h"
 #include "src/main/update_base64.h"
 #include "src/main/updater.h"
+#include "tests/support/scheme_window.h"
 
 namespace update_bench {
 pello::AssetTable make_bench_pages();
@@ -142,20 +141,7 @@ int main() {
   builder.command_handler(timed_handler);
   builder.setup([](pello::App& app) -> pello::Result<pello::Ok> {
     app.manage_state(quvel::UpdateSlot{});
-    pello::WindowSettings settings;
-    settings.label = "main";
-    settings.url = "index.html";
-    settings.title = "update bench";
-    auto made = pello::create_webview_window(app, settings);
-    if (!made) return pello::Err{made.error()};
-    WebKitWebView* view = pello::view_of_webview_label("main");
-    if (view == nullptr) return pello::Err{std::string("no view")};
-    WebKitWebContext* context = webkit_web_view_get_context(view);
-    webkit_web_context_register_uri_scheme(context, "benchfloor", on_floor_request, nullptr, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, "benchfloor");
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "benchfloor");
-    return pello::Ok{};
+    return quvel_test::open_main_window_with_scheme(app, "update bench", "benchfloor", on_floor_request);
   });
   pello::AppContext context = quvel::config::build_app_context(update_bench::make_bench_pages());
   pello::App& app = pello::build_app(std::move(builder), std::move(context));

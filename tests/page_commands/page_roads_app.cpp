@@ -14,10 +14,9 @@
 #include "config/app/build_app_context.h"
 #include "pello/core/exit.h"
 #include "pello/plugins/app_build.h"
-#include "pello/webview/hooks.h"
-#include "pello/webview/window.h"
 #include "src/main/page_commands.h"
 #include "src/main/updater.h"
+#include "tests/support/scheme_window.h"
 
 namespace page_roads {
 pello::AssetTable make_pages();
@@ -78,20 +77,7 @@ int main() {
   builder.command_handler(quvel::handle_page_command);
   builder.setup([](pello::App& app) -> pello::Result<pello::Ok> {
     app.manage_state(quvel::UpdateSlot{});
-    pello::WindowSettings settings;
-    settings.label = "main";
-    settings.url = "index.html";
-    settings.title = "page roads";
-    auto made = pello::create_webview_window(app, settings);
-    if (!made) return pello::Err{made.error()};
-    WebKitWebView* view = pello::view_of_webview_label("main");
-    if (view == nullptr) return pello::Err{std::string("no view")};
-    WebKitWebContext* context = webkit_web_view_get_context(view);
-    webkit_web_context_register_uri_scheme(context, "report", on_report, nullptr, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-    webkit_security_manager_register_uri_scheme_as_secure(security, "report");
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "report");
-    return pello::Ok{};
+    return quvel_test::open_main_window_with_scheme(app, "page roads", "report", on_report);
   });
   pello::AppContext context = quvel::config::build_app_context(page_roads::make_pages());
   pello::App& app = pello::build_app(std::move(builder), std::move(context));
