@@ -43,32 +43,18 @@ bool timed_handler(pello::Invoke& invoke) {
   return taken;
 }
 
-void respond(WebKitURISchemeRequest* request, const std::string& body) {
-  GBytes* bytes = g_bytes_new(body.data(), body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
-  g_object_unref(stream);
-  webkit_uri_scheme_response_set_content_type(response, "text/plain");
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-}
-
 // The floor: decode and append, nothing else.
 void floor_chunk(WebKitURISchemeRequest* request, const std::string& body) {
   auto bytes = quvel::decode_update_base64(body);
   int fd = ::open(g_floor_file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
   if (!bytes || fd < 0 || ::write(fd, bytes->data(), bytes->size()) != static_cast<ssize_t>(bytes->size())) {
     if (fd >= 0) ::close(fd);
-    respond(request, "-1");
+    quvel_test::respond(request, "-1");
     return;
   }
   ::close(fd);
   g_floor_received += bytes->size();
-  respond(request, std::to_string(g_floor_received));
+  quvel_test::respond(request, std::to_string(g_floor_received));
 }
 
 void handle_request(WebKitURISchemeRequest* request, const std::string& body) {
@@ -77,7 +63,7 @@ void handle_request(WebKitURISchemeRequest* request, const std::string& body) {
     int fd = ::open(g_floor_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
     g_floor_received = 0;
-    respond(request, "0");
+    quvel_test::respond(request, "0");
   } else if (path == "/chunk") {
     floor_chunk(request, body);
   } else if (path == "/result") {
@@ -85,10 +71,10 @@ void handle_request(WebKitURISchemeRequest* request, const std::string& body) {
     std::printf("HANDLER %d chunks, %.0f ms\n", g_handled_chunks,
                 std::chrono::duration<double, std::milli>(g_handler_time).count());
     std::fflush(stdout);
-    respond(request, "");
+    quvel_test::respond(request, "");
     (void)pello::request_exit(*g_app, 0);
   } else {
-    respond(request, "");
+    quvel_test::respond(request, "");
   }
 }
 

@@ -1,12 +1,13 @@
 #include "src/main/updater_install.h"
 
+#include "pello/text/case.h"
 #include "src/main/update_path_text.h"
 #include "src/main/updater_name.h"
 
 namespace quvel {
 
 InstallerLaunch installer_launch(const std::filesystem::path& download) {
-  std::string ending = ascii_lower(path_answer_text(download.filename()));
+  std::string ending = pello::text::ascii_lowercase(path_answer_text(download.filename()));
   if (ending.ends_with(".exe") || ending.ends_with(".msi")) {
     return {{download.native(), "/S", "/UPDATE", "/R"}, false};
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pello/text/case.h"
+
 namespace quvel {
 namespace {
 
@@ -11,14 +13,6 @@ bool is_kept(char c) {
 }
 
 }  // namespace
-
-std::string ascii_lower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
 
 pello::Result<std::string> clean_installer_name(std::string_view filename) {
   if (auto slash = filename.find_last_of("/\\"); slash != std::string_view::npos) {
@@ -35,7 +29,7 @@ pello::Result<std::string> clean_installer_name(std::string_view filename) {
   if (name.empty() || name.size() > kMaxInstallerNameLength) {
     return pello::Err{std::string(kBadInstallerName)};
   }
-  std::string lower = ascii_lower(name);
+  std::string lower = pello::text::ascii_lowercase(name);
   bool known = std::any_of(installer_suffixes.begin(), installer_suffixes.end(),
                            [&](std::string_view suffix) { return lower.ends_with(suffix); });
   if (!known) return pello::Err{std::string(kUnsupportedInstallerKind)};

@@ -16,8 +16,6 @@ inline constexpr std::size_t kMaxInstallerNameLength = 128;
 inline constexpr std::string_view kBadInstallerName = "bad installer name";
 inline constexpr std::string_view kUnsupportedInstallerKind = "unsupported installer kind";
 
-std::string ascii_lower(std::string_view text);
-
 // The part after the last "/" or "\", kept to ASCII letters, digits, "-", "." and "_", without
 // dots at either end; it must be 1 to 128 characters long and end with an installer suffix (in
 // any case). Letter case is kept.

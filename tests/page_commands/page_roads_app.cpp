@@ -24,20 +24,6 @@ pello::AssetTable make_pages();
 
 namespace {
 
-void respond(WebKitURISchemeRequest* request, const std::string& body) {
-  GBytes* bytes = g_bytes_new(body.data(), body.size());
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  g_bytes_unref(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
-  g_object_unref(stream);
-  webkit_uri_scheme_response_set_content_type(response, "text/plain");
-  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
-  webkit_uri_scheme_response_set_http_headers(response, headers);
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-}
-
 std::string read_body(WebKitURISchemeRequest* request) {
   std::string body;
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
@@ -67,7 +53,7 @@ void on_report(WebKitURISchemeRequest* request, gpointer) {
     if (bin != nullptr) std::filesystem::remove(std::filesystem::path(bin) / "spd-say", ignored);
   }
   std::fflush(stdout);
-  respond(request, "");
+  quvel_test::respond(request, "");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include <libsoup/soup.h>
 #include <webkit2/webkit2.h>
 
 #include "pello/common/result.h"
@@ -12,6 +13,21 @@
 #include "pello/webview/window.h"
 
 namespace quvel_test {
+
+// Finishes a request of the program's own scheme with a text answer any origin may read.
+inline void respond(WebKitURISchemeRequest* request, const std::string& body) {
+  GBytes* bytes = g_bytes_new(body.data(), body.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  g_bytes_unref(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(body.size()));
+  g_object_unref(stream);
+  webkit_uri_scheme_response_set_content_type(response, "text/plain");
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin", "*");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+}
 
 inline pello::Result<pello::Ok> open_main_window_with_scheme(pello::App& app, std::string title, const char* scheme,
                                                              WebKitURISchemeRequestCallback handler) {
