@@ -14,7 +14,7 @@
 #include "config/app/build_app_context.h"
 #include "config/app/embedded_assets.h"
 #include "pello/ipc/command.h"
-#include "pello/plugins/app_build.h"
+#include "pello/app/build_app.h"
 #include "pello/webview/window.h"
 
 namespace {

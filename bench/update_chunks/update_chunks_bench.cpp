@@ -15,10 +15,10 @@
 
 #include "config/app/build_app_context.h"
 #include "pello/core/exit.h"
-#include "pello/plugins/app_build.h"
-#include "src/main/page_commands.h"
-#include "src/main/update_base64.h"
-#include "src/main/updater.h"
+#include "pello/app/build_app.h"
+#include "src/main/command_dispatcher.h"
+#include "src/update/chunk_base64.h"
+#include "src/update/updater.h"
 #include "tests/support/scheme_window.h"
 
 namespace update_bench {

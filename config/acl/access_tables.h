@@ -3,7 +3,7 @@
 #pragma once
 
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "pello/acl/authority.h"
 #include "pello/acl/capability.h"
@@ -11,19 +11,19 @@
 
 namespace quvel::config {
 
-// "allow-" or "deny-" followed by the command with every "_" made "-".
-std::string allow_permission_id(std::string_view command);
-std::string deny_permission_id(std::string_view command);
-
-// "__app-acl__", "core" and the nine "core:<group>" manifests.
+// "__app-acl__" (the allow-/deny- pair of every page command), "core" and the nine "core:<group>"
+// manifests.
 pello::acl::ManifestMap make_manifests();
 
-// Windows "main", "quvel-battle-*", "private-*"; local pages and the three platform origins;
-// "core:default" and the allow- permission of each application command.
+// The https origins granted beside the local pages: the panel origin, the platform's second host
+// and every subdomain of the platform's domain.
+std::vector<std::string> remote_origins();
+
+// Windows "main", "quvel-battle-*", "private-*"; local pages and the remote origins;
+// "core:default" and the allow- permission of each page command.
 pello::acl::Capability make_capability();
 
-// The resolved table (112 command keys, four grants each). Fails only if a constant pattern
-// does not compile, which the tests rule out.
+// The resolved table. Fails only if a constant pattern does not compile, which the tests rule out.
 pello::Result<pello::acl::AccessAuthority> make_access_authority();
 
 }  // namespace quvel::config

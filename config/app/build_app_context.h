@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "pello/assets/app_context.h"
+#include "pello/app/app_context.h"
 #include "pello/common/result.h"
 
 namespace quvel::config {

@@ -1,7 +1,7 @@
 // The default window icon: the application's emblem at 32 by 32 pixels, RGBA (4096 bytes).
 #pragma once
 
-#include "pello/assets/app_context.h"
+#include "pello/app/app_context.h"
 
 namespace quvel::config {
 

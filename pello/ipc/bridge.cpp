@@ -127,7 +127,7 @@ std::string decoded_command_name(WebKitURISchemeRequest* request) {
   return out;
 }
 
-void handle_ipc_request(App& app, WebKitURISchemeRequest* request) {
+void handle_ipc_request(App& app, CommandBridge& bridge, WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* origin_header = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
   std::string origin = origin_header ? origin_header : "";
@@ -165,14 +165,15 @@ void handle_ipc_request(App& app, WebKitURISchemeRequest* request) {
     if (!posted) g_object_unref(request);  // the loop is gone; nothing can be answered
   };
   App* handle = &app;
+  CommandBridge* road = &bridge;
   const bool raw = call.content_type.rfind("application/octet-stream", 0) == 0;
   read_body_then(webkit_uri_scheme_request_get_http_body(request), raw,
-                 [handle, request, origin, call = std::move(call)](std::string body,
+                 [handle, road, request, origin, call = std::move(call)](std::string body,
                                                                    std::vector<std::uint8_t> raw_body) mutable {
                    call.body = std::move(body);
                    call.raw_body = std::move(raw_body);
                    g_object_ref(request);
-                   if (deliver_page_command(*handle, std::move(call)) == Delivery::dropped) {
+                   if (deliver_page_command(*handle, *road, std::move(call)) == Delivery::dropped) {
                      // No answer for a wrong key: the page's promise stays unsettled.
                      finish(request, 403, "text/plain", {}, origin);
                      g_object_unref(request);  // the sink's reference
@@ -207,7 +208,7 @@ std::uint64_t id_field(const nlohmann::json& m, const char* key) {
   return it != m.end() && it->is_number_unsigned() ? it->get<std::uint64_t>() : 0;
 }
 
-void handle_script_message(App& app, WebKitWebView* view, const std::string& text) {
+void handle_script_message(App& app, CommandBridge& bridge, WebKitWebView* view, const std::string& text) {
   auto parsed = parse_json_text(text);
   if (!parsed || !parsed->is_object()) return;  // nothing to answer to
   const nlohmann::json& message = *parsed;
@@ -251,22 +252,22 @@ void handle_script_message(App& app, WebKitWebView* view, const std::string& tex
     else
       post_to_main(std::move(deliver));
   };
-  deliver_page_command(app, std::move(call));
+  deliver_page_command(app, bridge, std::move(call));
 }
 
 }  // namespace
 
-SchemeRegistration ipc_scheme(App& app) {
+SchemeRegistration ipc_scheme(App& app, CommandBridge& bridge) {
   SchemeRegistration s;
   s.scheme = "ipc";
   s.secure = true;
   s.cors_enabled = true;
-  s.handle = [&app](WebKitURISchemeRequest* request) { handle_ipc_request(app, request); };
+  s.handle = [&app, &bridge](WebKitURISchemeRequest* request) { handle_ipc_request(app, bridge, request); };
   return s;
 }
 
-std::function<void(WebKitWebView*, std::string)> script_message_road(App& app) {
-  return [&app](WebKitWebView* view, std::string text) { handle_script_message(app, view, text); };
+std::function<void(WebKitWebView*, std::string)> script_message_road(App& app, CommandBridge& bridge) {
+  return [&app, &bridge](WebKitWebView* view, std::string text) { handle_script_message(app, bridge, view, text); };
 }
 
 }  // namespace pello

@@ -13,11 +13,13 @@
 #include <string>
 
 #include "pello/core/app.h"
+#include "pello/ipc/router.h"
 #include "pello/webview/hooks.h"
 
 namespace pello {
 
-SchemeRegistration ipc_scheme(App& app);
-std::function<void(WebKitWebView*, std::string)> script_message_road(App& app);
+// Both keep references to `app` and `bridge`, which must live as long as any webview.
+SchemeRegistration ipc_scheme(App& app, CommandBridge& bridge);
+std::function<void(WebKitWebView*, std::string)> script_message_road(App& app, CommandBridge& bridge);
 
 }  // namespace pello

@@ -1,7 +1,5 @@
 #include "pello/ipc/command.h"
 
-#include <cmath>
-#include <limits>
 
 namespace pello {
 namespace {
@@ -31,23 +29,6 @@ std::string mismatch(const nlohmann::json& v, std::string_view expected) {
   return "invalid type: " + type_name(v) + ", expected " + std::string(expected);
 }
 
-// Looks `key` up for a reader: gives the value (null pointer when absent) or the failure text.
-Result<const nlohmann::json*> lookup(const Invoke& invoke, std::string_view key) {
-  if (std::holds_alternative<std::vector<std::uint8_t>>(invoke.args))
-    return Err{invalid_args_text(key, invoke.name, bytes_payload_text(invoke.name, key))};
-  return find_arg(std::get<nlohmann::json>(invoke.args), key);
-}
-
-// The float nearest to `d`, rounding as the hardware does: past the largest float by half a step
-// or more gives an infinity (a plain cast of such a value is undefined).
-float nearest_float(double d) {
-  constexpr double kOverflow = 0x1.ffffffp127;  // the largest float plus half a step
-  if (d >= kOverflow) return std::numeric_limits<float>::infinity();
-  if (d <= -kOverflow) return -std::numeric_limits<float>::infinity();
-  if (d > std::numeric_limits<float>::max()) return std::numeric_limits<float>::max();
-  if (d < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::max();
-  return static_cast<float>(d);
-}
 
 }  // namespace
 
@@ -78,8 +59,19 @@ bool resolve_command_bytes(Invoke& invoke, std::vector<std::uint8_t> bytes) {
 
 bool reject_command(Invoke& invoke, std::string error) { return invoke.answerer.reject(std::move(error)); }
 
+Result<const nlohmann::json*> arg_value(const Invoke& invoke, std::string_view key) {
+  if (std::holds_alternative<std::vector<std::uint8_t>>(invoke.args))
+    return Err{invalid_args_text(key, invoke.name, bytes_payload_text(invoke.name, key))};
+  return find_arg(std::get<nlohmann::json>(invoke.args), key);
+}
+
+std::string arg_type_mismatch_text(const Invoke& invoke, std::string_view key, const nlohmann::json& value,
+                                   std::string_view expected) {
+  return invalid_args_text(key, invoke.name, mismatch(value, expected));
+}
+
 Result<std::string> arg_required_string(const Invoke& invoke, std::string_view key) {
-  auto found = lookup(invoke, key);
+  auto found = arg_value(invoke, key);
   if (!found) return Err{found.error()};
   const nlohmann::json* v = *found;
   if (!v) return Err{invalid_args_text(key, invoke.name, missing_key_text(invoke.name, key))};
@@ -88,7 +80,7 @@ Result<std::string> arg_required_string(const Invoke& invoke, std::string_view k
 }
 
 Result<std::optional<std::string>> arg_optional_string(const Invoke& invoke, std::string_view key) {
-  auto found = lookup(invoke, key);
+  auto found = arg_value(invoke, key);
   if (!found) return Err{found.error()};
   const nlohmann::json* v = *found;
   if (!v || v->is_null()) return std::optional<std::string>();
@@ -97,7 +89,7 @@ Result<std::optional<std::string>> arg_optional_string(const Invoke& invoke, std
 }
 
 Result<std::optional<double>> arg_optional_number(const Invoke& invoke, std::string_view key) {
-  auto found = lookup(invoke, key);
+  auto found = arg_value(invoke, key);
   if (!found) return Err{found.error()};
   const nlohmann::json* v = *found;
   if (!v || v->is_null()) return std::optional<double>();
@@ -106,7 +98,7 @@ Result<std::optional<double>> arg_optional_number(const Invoke& invoke, std::str
 }
 
 Result<std::optional<std::uint64_t>> arg_optional_u64(const Invoke& invoke, std::string_view key) {
-  auto found = lookup(invoke, key);
+  auto found = arg_value(invoke, key);
   if (!found) return Err{found.error()};
   const nlohmann::json* v = *found;
   if (!v || v->is_null()) return std::optional<std::uint64_t>();
@@ -114,15 +106,6 @@ Result<std::optional<std::uint64_t>> arg_optional_u64(const Invoke& invoke, std:
   if (v->is_number_integer() && v->get<std::int64_t>() >= 0)
     return std::optional<std::uint64_t>(static_cast<std::uint64_t>(v->get<std::int64_t>()));
   return Err{invalid_args_text(key, invoke.name, mismatch(*v, "u64"))};
-}
-
-Result<float> arg_speech_rate(const Invoke& invoke, std::string_view key) {
-  auto found = lookup(invoke, key);
-  if (!found) return Err{found.error()};
-  const nlohmann::json* v = *found;
-  if (!v || v->is_null()) return 1.0f;
-  if (!v->is_number()) return Err{invalid_args_text(key, invoke.name, mismatch(*v, "f32"))};
-  return nearest_float(v->get<double>());
 }
 
 Result<WebviewWindow> calling_window(const Invoke& invoke) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,11 +35,23 @@ struct Invoke {
   std::vector<const acl::CommandGrant*> grants;
 };
 
+// The application's command handler: gives true when it took the command (and will answer it
+// exactly once), false when no case takes the name (the shell then answers "Command {} not found").
+using CommandHandler = std::function<bool(Invoke&)>;
+
 // Answers (exactly once; a second answer is ignored and gives false).
 bool resolve_command(Invoke& invoke, const nlohmann::json& value);
 bool resolve_command_json_text(Invoke& invoke, std::string json_text);
 bool resolve_command_bytes(Invoke& invoke, std::vector<std::uint8_t> bytes);
 bool reject_command(Invoke& invoke, std::string error);
+
+// Rejects the command with the error of a failed reader or step; gives whether it did.
+template <class T>
+bool reject_if_failed(Invoke& invoke, Result<T>& result) {
+  if (result.ok()) return false;
+  reject_command(invoke, result.take_error());
+  return true;
+}
 
 // The texts of argument failures.
 // "invalid args `{key}` for command `{command}`: {inner}"
@@ -56,9 +69,12 @@ Result<std::optional<std::string>> arg_optional_string(const Invoke& invoke, std
 Result<std::optional<double>> arg_optional_number(const Invoke& invoke, std::string_view key);
 // A JSON number written as an integer from 0 to 2^64-1.
 Result<std::optional<std::uint64_t>> arg_optional_u64(const Invoke& invoke, std::string_view key);
-// Any JSON number as the nearest float (far enough past the float range: an infinity); absent or
-// null gives 1.0.
-Result<float> arg_speech_rate(const Invoke& invoke, std::string_view key);
+// For readers of the application's own: the value under `key` (null when the key is absent), or
+// the bytes-payload rejection text; and the rejection text of a value of the wrong type, `expected`
+// naming what the reader takes.
+Result<const nlohmann::json*> arg_value(const Invoke& invoke, std::string_view key);
+std::string arg_type_mismatch_text(const Invoke& invoke, std::string_view key, const nlohmann::json& value,
+                                   std::string_view expected);
 // The window of the calling webview.
 Result<WebviewWindow> calling_window(const Invoke& invoke);
 // The application handle.

@@ -5,7 +5,7 @@
 
 #include "pello/acl/access_check.h"
 #include "pello/acl/origin.h"
-#include "pello/assets/app_context.h"
+#include "pello/ipc/invoke_key.h"
 #include "pello/ipc/json_text.h"
 #include "pello/ipc/plugin_store.h"
 
@@ -51,23 +51,12 @@ void run_guarded(const std::string& name, Invoke& invoke, const std::function<vo
 std::string plugin_not_found_text(std::string_view group) { return "plugin " + std::string(group) + " not found"; }
 std::string command_not_found_text(std::string_view command) { return "Command " + std::string(command) + " not found"; }
 
-bool invoke_key_matches(const App& app, std::string_view key) {
-  const std::string& mine = app.invoke_key();
-  unsigned char diff = key.size() == mine.size() ? 0 : 1;
-  for (std::size_t i = 0; i < mine.size(); ++i) {
-    unsigned char theirs = i < key.size() ? static_cast<unsigned char>(key[i]) : 0;
-    diff |= static_cast<unsigned char>(theirs ^ static_cast<unsigned char>(mine[i]));
-  }
-  return diff == 0;
-}
-
-Delivery deliver_page_command(App& app, IncomingCall call) {
-  const AppContext& context = app.context();
+Delivery deliver_page_command(App& app, CommandBridge& bridge, IncomingCall call) {
   acl::LocalPages pages;
-  pages.base_url = acl::local_base_url(context.app_config.pages_dir);
+  pages.base_url = bridge.local_base_url;
   acl::Origin origin = acl::classify_origin(call.origin_address, pages);
 
-  if (!invoke_key_matches(app, call.invoke_key)) {
+  if (!invoke_key_matches(bridge.invoke_key, call.invoke_key)) {
     std::fprintf(stderr, "page command `%s` dropped: its invoke key does not match this run's key\n",
                  printable_name(call.name).c_str());
     return Delivery::dropped;
@@ -76,8 +65,8 @@ Delivery deliver_page_command(App& app, IncomingCall call) {
   Answerer answerer(std::move(call.sink));
   acl::AccessVerdict verdict;
   {
-    std::lock_guard lock(app.access_lock());
-    verdict = acl::decide_command_access(context.access_authority, call.name, call.window_label,
+    std::lock_guard lock(bridge.access_lock);
+    verdict = acl::decide_command_access(*bridge.access_authority, call.name, call.window_label,
                                          call.webview_label, origin);
   }
   if (!verdict.allowed) {
@@ -111,7 +100,7 @@ Delivery deliver_page_command(App& app, IncomingCall call) {
     return Delivery::taken;
   }
 
-  const CommandHandler& handler = app.command_handler();
+  const CommandHandler& handler = bridge.command_handler;
   bool taken = false;
   if (handler) {
     try {

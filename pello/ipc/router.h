@@ -2,10 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "pello/acl/authority.h"
 #include "pello/core/app.h"
 #include "pello/ipc/answer.h"
 #include "pello/ipc/command.h"
@@ -27,8 +29,17 @@ struct IncomingCall {
   AnswerSink sink;
 };
 
-// Compares a call's key with the run's key in constant time (for keys of the run's length).
-bool invoke_key_matches(const App& app, std::string_view key);
+// What the command road needs of the application: the run's key, the access rules, where its own
+// pages live, and its command handler. Made once by the build; lives until the process ends.
+struct CommandBridge {
+  std::string invoke_key;
+  const acl::AccessAuthority* access_authority = nullptr;
+  // The base address of the application's own pages (origins under it are local).
+  std::string local_base_url;
+  CommandHandler command_handler;
+  // Taken for the look-up of each page command only.
+  std::mutex access_lock;
+};
 
 enum class Delivery { dropped, taken };
 
@@ -37,7 +48,7 @@ enum class Delivery { dropped, taken };
 // and routes it: "plugin:<group>|<command>" to a built-in plugin, every other name to the
 // application's command handler. Every taken call is answered exactly once through `sink`.
 // Runs on the main thread.
-Delivery deliver_page_command(App& app, IncomingCall call);
+Delivery deliver_page_command(App& app, CommandBridge& bridge, IncomingCall call);
 
 // The routing answers.
 std::string plugin_not_found_text(std::string_view group);

@@ -3,15 +3,14 @@
 
 #include <nlohmann/json.hpp>
 
-namespace quvel_embedded {
-std::string_view pello_global_api_js();
-std::string_view pello_bridge_js();
-}  // namespace quvel_embedded
-
 namespace pello {
+namespace embedded {
+std::string_view global_api_js();
+std::string_view bridge_js();
+}  // namespace embedded
 
-std::string_view global_api_script() { return quvel_embedded::pello_global_api_js(); }
-std::string_view bridge_script_template() { return quvel_embedded::pello_bridge_js(); }
+std::string_view global_api_script() { return embedded::global_api_js(); }
+std::string_view bridge_script_template() { return embedded::bridge_js(); }
 
 std::string bridge_script(const BridgeSettings& s) {
   nlohmann::json settings = {{"os", s.os},

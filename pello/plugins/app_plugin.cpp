@@ -2,7 +2,6 @@
 #include <map>
 #include <mutex>
 
-#include "pello/assets/app_context.h"
 #include "pello/ipc/command.h"
 #include "pello/plugins/builtin.h"
 
@@ -45,16 +44,12 @@ void remove_listener(Invoke& invoke) {
 
 }  // namespace
 
-Plugin app_plugin(App& app) {
-  const AppContext& context = app.context();
+Plugin app_plugin(AppFacts facts) {
   Plugin p;
   p.name = "app";
-  std::string name = context.package_info.name;
-  std::string version = context.package_info.version.to_string();
-  std::string identifier = context.app_config.identifier;
-  (void)p.add("name", [name](Invoke& i) { resolve_command(i, name); });
-  (void)p.add("version", [version](Invoke& i) { resolve_command(i, version); });
-  (void)p.add("identifier", [identifier](Invoke& i) { resolve_command(i, identifier); });
+  (void)p.add("name", [name = facts.name](Invoke& i) { resolve_command(i, name); });
+  (void)p.add("version", [version = facts.version](Invoke& i) { resolve_command(i, version); });
+  (void)p.add("identifier", [identifier = facts.identifier](Invoke& i) { resolve_command(i, identifier); });
   (void)p.add("pello_version", [](Invoke& i) { resolve_command(i, kShellVersion); });
   // The package format the program was installed from; nothing tells it on this platform.
   (void)p.add("bundle_type", [](Invoke& i) { resolve_command(i, nullptr); });

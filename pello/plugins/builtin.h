@@ -1,6 +1,8 @@
 // The shell's built-in plugins.
 #pragma once
 
+#include <string>
+
 #include "pello/core/app.h"
 #include "pello/ipc/plugin_store.h"
 
@@ -8,10 +10,17 @@ namespace pello {
 
 // "event": listen, unlisten, emit, emit_to. Page listeners belong to a webview's current document.
 Plugin event_plugin(App& app);
+// What the "app" plugin tells a page about the application.
+struct AppFacts {
+  std::string name;
+  std::string version;
+  std::string identifier;
+};
+
 // "app": the queries and listener commands of the application group.
-Plugin app_plugin(App& app);
+Plugin app_plugin(AppFacts facts);
 // "__PELLO_CHANNEL__": fetch of a large answer kept for the message road.
-Plugin channel_plugin(App& app);
+Plugin channel_plugin();
 // A plugin registered under `name` that takes no command yet.
 Plugin empty_plugin(std::string name);
 

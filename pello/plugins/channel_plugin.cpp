@@ -23,7 +23,7 @@ void fetch(Invoke& invoke) {
 
 }  // namespace
 
-Plugin channel_plugin(App&) {
+Plugin channel_plugin() {
   Plugin p;
   p.name = "__PELLO_CHANNEL__";
   (void)p.add("fetch", fetch);

@@ -5,10 +5,10 @@
 
 #include "config/app/build_app_context.h"
 #include "config/app/embedded_assets.h"
-#include "pello/plugins/app_build.h"
+#include "pello/app/build_app.h"
 #include "src/main/command_line.h"
 #include "src/main/locale_title.h"
-#include "src/main/page_commands.h"
+#include "src/main/command_dispatcher.h"
 #include "src/main/setup_app.h"
 #include "src/main/setup_env.h"
 #include "src/main/webkit_env.h"
@@ -43,6 +43,7 @@ void run_app(int argc, char** argv) {
   // setup step, which owns setup_env from here on.
   pello::Builder builder;
   builder.command_handler(handle_page_command);
+  builder.run_error_text("error while running quvel desktop shell");
   builder.setup([env = std::move(setup_env)](pello::App& app) mutable -> pello::Result<pello::Ok> {
     return setup_app(app, std::move(env));
   });

@@ -8,7 +8,7 @@
 #include "pello/webview/window.h"
 #include "src/main/page_script.h"
 #include "src/main/permission_policy.h"
-#include "src/main/updater.h"
+#include "src/update/updater.h"
 #include "src/signin/signin_hooks.h"
 #include "src/signin/start_step.h"
 

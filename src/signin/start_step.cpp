@@ -2,16 +2,21 @@
 
 #include <variant>
 
+#include "config/settings.h"
 #include "shared_signin/device_lock.h"
 #include "shared_signin/exchanges.h"
 #include "shared_signin/handoff.h"
 #include "shared_signin/record.h"
 #include "shared_signin/signin_context.h"
 #include "shared_signin/signout_stamp.h"
+#include "shared_signin/settings.h"
 #include "shared_signin/vault.h"
 #include "src/signin/signin_log.h"
 #include "src/signin/signin_switch.h"
 #include "src/signin/watermark.h"
+
+// The sign-in library keeps its own copy of the sign-in origin; it must be the program's.
+static_assert(shared_signin::signin_origin == quvel::config::signin_origin);
 
 namespace quvel::signin {
 namespace {

@@ -1,36 +1,36 @@
 // A small application on the shell for the GTK tests. It opens one window "main" on the local page
-// of the case given as its argument; the page runs the case and reports through "quvel_app_ready".
+// of the case given as its argument; the page runs the case and reports through "report".
 //
-// Its command handler (names that the access tables grant):
-//   tts_speak              echoes its JSON arguments, or rejects with the reader's text for "text"
-//   quvel_update_chunk     echoes raw bytes (reversed), or rejects with the reader's text for "data"
-//   quvel_signin_state     answers a long string of "len" characters (the channel on the message road)
-//   quvel_signin_mint      answers "late" from a worker after "delay_ms"
-//   quvel_gate_show        answers the calling webview's count of page listeners
-//   quvel_gate_open        emits "test-event" with the given payload from native code
-//   quvel_open_window      opens a second window "private-peer" on the given page
-//   quvel_window_ctl       closes the calling window from a worker thread
-//   quvel_open_app_window  asks, from a worker thread, for the exit with "code"
-//   quvel_signin_forget    runs window operations on the calling window from a worker and answers
-//                          {"ok": ..., "detail": ...}
-//   quvel_signin_forget_here  clears the calling webview's site data, answers after a moment
-//   quvel_app_ready        prints "RESULT <json>" and ends the run (0 when "ok" is true, else 1)
-//   tts_stop               answers how many calls of tts_speak were taken
-//   ulvo_devtools          not taken
+// Its command handler (the test access table grants these names):
+//   echo            echoes its JSON arguments, or rejects with the reader's text for "text"
+//   echo_count      answers how many calls of echo were taken
+//   reverse_bytes   echoes raw bytes (reversed), or rejects with the reader's text for "data"
+//   long_answer     answers a long string of "len" characters (the channel on the message road)
+//   late_answer     answers "late" from a worker after "delay_ms"
+//   listener_count  answers the calling webview's count of page listeners
+//   emit_native     emits "test-event" with the given payload from native code
+//   open_peer       opens a second window "peer-window" on the given page
+//   close_me        closes the calling window from a worker thread
+//   exit_with       asks, from a worker thread, for the exit with "code"
+//   window_ops      runs window operations on the calling window from a worker and answers
+//                   {"ok": ..., "detail": ...}
+//   clear_data      clears the calling webview's site data, answers after a moment
+//   report          prints "RESULT <json>" and ends the run (0 when "ok" is true, else 1)
+//   not_taken       not taken
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
 
-#include "config/app/build_app_context.h"
 #include "pello/core/async.h"
 #include "pello/core/events.h"
 #include "pello/core/exit.h"
 #include "pello/ipc/command.h"
-#include "pello/plugins/app_build.h"
+#include "pello/app/build_app.h"
 #include "pello/plugins/builtin.h"
 #include "pello/webview/window.h"
+#include "tests/support/shell_test_context.h"
 
 namespace shell_test {
 pello::AssetTable make_test_pages();
@@ -90,18 +90,18 @@ std::string window_operations(pello::App& app, const pello::WebviewWindow& w) {
 
 bool handle(pello::Invoke& invoke) {
   const std::string& name = invoke.name;
-  if (name == "tts_speak") {
+  if (name == "echo") {
     auto text = pello::arg_required_string(invoke, "text");
     if (!text) return pello::reject_command(invoke, text.error()), true;
     ++g_speak_calls;
     pello::resolve_command(invoke, std::get<nlohmann::json>(invoke.args));
     return true;
   }
-  if (name == "tts_stop") {
+  if (name == "echo_count") {
     pello::resolve_command(invoke, g_speak_calls.load());
     return true;
   }
-  if (name == "quvel_update_chunk") {
+  if (name == "reverse_bytes") {
     if (auto* bytes = std::get_if<std::vector<std::uint8_t>>(&invoke.args)) {
       std::vector<std::uint8_t> reversed(bytes->rbegin(), bytes->rend());
       pello::resolve_command_bytes(invoke, std::move(reversed));
@@ -112,13 +112,13 @@ bool handle(pello::Invoke& invoke) {
     pello::resolve_command(invoke, *data);
     return true;
   }
-  if (name == "quvel_signin_state") {
+  if (name == "long_answer") {
     auto len = pello::arg_optional_u64(invoke, "len");
     if (!len) return pello::reject_command(invoke, len.error()), true;
     pello::resolve_command(invoke, std::string(len->value_or(0), 'q'));
     return true;
   }
-  if (name == "quvel_signin_mint") {
+  if (name == "late_answer") {
     auto delay = pello::arg_optional_u64(invoke, "delay_ms");
     if (!delay) return pello::reject_command(invoke, delay.error()), true;
     pello::spawn_async([invoke, ms = delay->value_or(0)]() mutable {
@@ -127,22 +127,22 @@ bool handle(pello::Invoke& invoke) {
     });
     return true;
   }
-  if (name == "quvel_gate_show") {
+  if (name == "listener_count") {
     pello::resolve_command(invoke, pello::page_listener_count(invoke.webview_label));
     return true;
   }
-  if (name == "quvel_gate_open") {
+  if (name == "emit_native") {
     nlohmann::json payload = std::get<nlohmann::json>(invoke.args).value("payload", nlohmann::json());
     auto sent = pello::emit_event(*invoke.app, "test-event", payload.dump());
     if (!sent) return pello::reject_command(invoke, sent.error()), true;
     pello::resolve_command(invoke, nullptr);
     return true;
   }
-  if (name == "quvel_open_window") {
+  if (name == "open_peer") {
     auto url = pello::arg_required_string(invoke, "url");
     if (!url) return pello::reject_command(invoke, url.error()), true;
     pello::WindowSettings settings;
-    settings.label = "private-peer";
+    settings.label = "peer-window";
     settings.url = *url;
     settings.inner_size = {400, 300};
     auto made = pello::create_webview_window(*invoke.app, settings);
@@ -150,7 +150,7 @@ bool handle(pello::Invoke& invoke) {
     pello::resolve_command(invoke, nullptr);
     return true;
   }
-  if (name == "quvel_window_ctl") {
+  if (name == "close_me") {
     pello::spawn_async([invoke]() mutable {
       auto window = pello::calling_window(invoke);
       if (!window) return (void)pello::reject_command(invoke, window.error());
@@ -161,7 +161,7 @@ bool handle(pello::Invoke& invoke) {
     });
     return true;
   }
-  if (name == "quvel_open_app_window") {
+  if (name == "exit_with") {
     auto code = pello::arg_optional_number(invoke, "code");
     if (!code) return pello::reject_command(invoke, code.error()), true;
     pello::resolve_command(invoke, nullptr);
@@ -171,7 +171,7 @@ bool handle(pello::Invoke& invoke) {
     });
     return true;
   }
-  if (name == "quvel_signin_forget") {
+  if (name == "window_ops") {
     pello::spawn_async([invoke]() mutable {
       auto window = pello::calling_window(invoke);
       std::string failed = window ? window_operations(*invoke.app, *window) : window.error();
@@ -179,7 +179,7 @@ bool handle(pello::Invoke& invoke) {
     });
     return true;
   }
-  if (name == "quvel_signin_forget_here") {
+  if (name == "clear_data") {
     pello::spawn_async([invoke]() mutable {
       auto window = pello::calling_window(invoke);
       auto cleared = window ? pello::clear_browsing_data(*window) : pello::Result<pello::Ok>(pello::Err{window.error()});
@@ -189,7 +189,7 @@ bool handle(pello::Invoke& invoke) {
     });
     return true;
   }
-  if (name == "quvel_app_ready") {
+  if (name == "report") {
     const auto& args = std::get<nlohmann::json>(invoke.args);
     bool ok = args.is_object() && args.value("ok", false);
     std::printf("RESULT %s\n", args.dump().c_str());
@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
     if (!made) return pello::Err{made.error()};
     return pello::Ok{};
   });
-  pello::AppContext context = quvel::config::build_app_context(shell_test::make_test_pages());
+  pello::AppContext context = pello_test::shell_test_context(shell_test::make_test_pages());
   pello::App& app = pello::build_app(std::move(builder), std::move(context));
   pello::run_event_loop(app);
 }

@@ -16,7 +16,7 @@
 #include "config/app/build_app_context.h"
 #include "config/app/embedded_assets.h"
 #include "pello/core/exit.h"
-#include "pello/plugins/app_build.h"
+#include "pello/app/build_app.h"
 #include "pello/webview/window.h"
 #include "src/signin/signin_hooks.h"
 

@@ -74,11 +74,11 @@ test('the scheme road: request form and the three kinds of answer', async () => 
 test('the message road when the scheme cannot be reached, and its answers', async () => {
   const { win, posted } = makeWindow(() => { throw new TypeError('blocked'); });
   const I = win.__PELLO_INTERNALS__;
-  const first = win.__PELLO__.core.invoke('tts_speak', { text: 'hi' });
+  const first = win.__PELLO__.core.invoke('echo', { text: 'hi' });
   await new Promise((r) => setTimeout(r, 0));
   assert.strictEqual(posted.length, 1);
   const m = posted[0];
-  assert.deepStrictEqual([m.cmd, m.payload, m.invokeKey], ['tts_speak', { text: 'hi' }, 'K'.repeat(20)]);
+  assert.deepStrictEqual([m.cmd, m.payload, m.invokeKey], ['echo', { text: 'hi' }, 'K'.repeat(20)]);
   I.settle(m.callback, m.error, true, 'spoken');
   assert.deepStrictEqual(await settled(first), { value: 'spoken' });
   I.settle(m.callback, m.error, false, 'late');  // a second answer finds nothing

@@ -1,4 +1,4 @@
-// Runs the case named in the address and reports through "quvel_app_ready".
+// Runs the case named in the address and reports through "report".
 (async function () {
   'use strict';
   const params = new URLSearchParams(location.search);
@@ -52,21 +52,21 @@
 
   async function jsonAndBytes(road) {
     const args = { text: 'hi', n: 5, nested: { a: [1, 2.5, null, true] }, odd: '</script>\u2028"\'\\ \u06a9\u0648\u0644 \ud83d\ude00' };
-    expectEq(await invoke('tts_speak', args), args, road + ' json echo');
-    await expectReject(invoke('tts_speak', {}),
-      'invalid args `text` for command `tts_speak`: command tts_speak missing required key text', road + ' missing key');
-    await expectReject(invoke('tts_speak', { text: 5 }),
-      (e) => typeof e === 'string' && e.startsWith('invalid args `text` for command `tts_speak`: invalid type'),
+    expectEq(await invoke('echo', args), args, road + ' json echo');
+    await expectReject(invoke('echo', {}),
+      'invalid args `text` for command `echo`: command echo missing required key text', road + ' missing key');
+    await expectReject(invoke('echo', { text: 5 }),
+      (e) => typeof e === 'string' && e.startsWith('invalid args `text` for command `echo`: invalid type'),
       road + ' wrong type');
-    await expectReject(invoke('tts_speak', new Uint8Array([1, 2])),
-      'invalid args `text` for command `tts_speak`: command tts_speak expected a value for key text but the IPC call used a bytes payload',
+    await expectReject(invoke('echo', new Uint8Array([1, 2])),
+      'invalid args `text` for command `echo`: command echo expected a value for key text but the IPC call used a bytes payload',
       road + ' bytes payload');
     const small = new Uint8Array([0, 1, 2, 255, 128, 10, 13]);
-    expectReversed(small, await invoke('quvel_update_chunk', small), road + ' bytes echo');
+    expectReversed(small, await invoke('reverse_bytes', small), road + ' bytes echo');
     const big = new Uint8Array(1024 * 1024);
     for (let i = 0; i < big.length; i++) big[i] = (i * 7919) & 255;
-    expectReversed(big, await invoke('quvel_update_chunk', big.buffer), road + ' 1 MiB echo');
-    expectEq(await invoke('tts_stop'), 1, road + ' calls that reached the handler');
+    expectReversed(big, await invoke('reverse_bytes', big.buffer), road + ' 1 MiB echo');
+    expectEq(await invoke('echo_count'), 1, road + ' calls that reached the handler');
   }
 
   const cases = {
@@ -100,7 +100,7 @@
       }
       expectEq(blocked, true, 'fetch to the ipc scheme is blocked on this page');
       await jsonAndBytes('message');
-      const long = await invoke('quvel_signin_state', { len: 300000 });
+      const long = await invoke('long_answer', { len: 300000 });
       expectEq([typeof long, long.length, long.slice(0, 3)], ['string', 300000, 'qqq'], 'large answer through the channel');
       await expectReject(invoke('plugin:window|set_title', {}), 'Command plugin:window|set_title not allowed by ACL', 'refusal');
     },
@@ -108,10 +108,10 @@
     async refusals() {
       const table = [
         ['plugin:window|set_title', 'Command plugin:window|set_title not allowed by ACL'],
-        ['quvel_nothing', 'Command quvel_nothing not allowed by ACL'],
+        ['no_such_command', 'Command no_such_command not allowed by ACL'],
         ['plugin:event|listen|x', 'Command plugin:event|listen|x not allowed by ACL'],
         ['', 'Command  not allowed by ACL'],
-        ['ulvo_devtools', 'Command ulvo_devtools not found'],
+        ['not_taken', 'Command not_taken not found'],
         ['plugin:tray|new', 'plugin tray not found'],
         ['plugin:window|title', 'Command title not found'],
         ['plugin:path|join', 'Command join not found'],
@@ -119,11 +119,11 @@
       for (const [cmd, text] of table) await expectReject(invoke(cmd, {}), text, 'command ' + JSON.stringify(cmd));
       const huge = 'q'.repeat(100000);
       await expectReject(invoke(huge, {}), 'Command ' + huge + ' not allowed by ACL', 'a huge name');
-      expectEq(await invoke('tts_stop'), 0, 'nothing reached the handler');
+      expectEq(await invoke('echo_count'), 0, 'nothing reached the handler');
     },
 
     async wrong_key() {
-      const response = await fetch('ipc://localhost/tts_speak', {
+      const response = await fetch('ipc://localhost/echo', {
         method: 'POST',
         headers: { 'Content-Type': 'application/json', 'Pello-Invoke-Key': '0123456789abcdefghij' },
         body: JSON.stringify({ text: 'x' }),
@@ -133,11 +133,11 @@
       const callback = P.core.transformCallback(() => { answered = true; }, true);
       const error = P.core.transformCallback(() => { answered = true; }, true);
       window.webkit.messageHandlers.pello_ipc.postMessage(JSON.stringify({
-        cmd: 'tts_speak', callback: callback, error: error, invokeKey: 'wrong', payload: { text: 'x' },
+        cmd: 'echo', callback: callback, error: error, invokeKey: 'wrong', payload: { text: 'x' },
       }));
       await sleep(600);
       expectEq(answered, false, 'message road answer to a wrong key');
-      expectEq(await invoke('tts_stop'), 0, 'nothing reached the handler');
+      expectEq(await invoke('echo_count'), 0, 'nothing reached the handler');
     },
 
     async bad_input() {
@@ -145,18 +145,18 @@
       const post = (cmd, type, body) => fetch('ipc://localhost/' + encodeURIComponent(cmd), {
         method: 'POST', headers: { 'Content-Type': type, 'Pello-Invoke-Key': key }, body: body,
       }).then(async (r) => [r.status, await r.text()]);
-      expectEq(await post('tts_speak', 'application/json', '{"text": '), [400, 'the arguments of the call are not valid JSON'], 'malformed JSON');
-      expectEq(await post('tts_speak', 'text/plain', 'hello'), [400, 'unsupported content type of the call: text/plain'], 'wrong content type');
-      expectEq(await post('tts_speak', 'application/json', '[1,2]'),
-        [400, 'invalid args `text` for command `tts_speak`: command tts_speak missing required key text'], 'array arguments');
-      expectEq(await post('tts_stop', 'application/json', ''), [200, '0'], 'empty body');
+      expectEq(await post('echo', 'application/json', '{"text": '), [400, 'the arguments of the call are not valid JSON'], 'malformed JSON');
+      expectEq(await post('echo', 'text/plain', 'hello'), [400, 'unsupported content type of the call: text/plain'], 'wrong content type');
+      expectEq(await post('echo', 'application/json', '[1,2]'),
+        [400, 'invalid args `text` for command `echo`: command echo missing required key text'], 'array arguments');
+      expectEq(await post('echo_count', 'application/json', ''), [200, '0'], 'empty body');
       const handlers = window.webkit.messageHandlers.pello_ipc;
       handlers.postMessage('not json at all');
-      handlers.postMessage(JSON.stringify({ cmd: 'tts_speak' }));
+      handlers.postMessage(JSON.stringify({ cmd: 'echo' }));
       handlers.postMessage(JSON.stringify([1, 2, 3]));
       handlers.postMessage(JSON.stringify({ cmd: 7, callback: 'x', error: -1, invokeKey: key }));
       await sleep(200);
-      expectEq(await invoke('tts_stop'), 0, 'the shell still answers');
+      expectEq(await invoke('echo_count'), 0, 'the shell still answers');
     },
 
     async events() {
@@ -165,7 +165,7 @@
       await P.event.emit('test-event', { a: 1 });
       await waitFor(() => got.length === 1, 'the page event');
       expectEq([got[0].event, got[0].payload, typeof got[0].id], ['test-event', { a: 1 }, 'number'], 'event object');
-      await invoke('quvel_gate_open', { payload: { b: '</script>"\u2028' } });
+      await invoke('emit_native', { payload: { b: '</script>"\u2028' } });
       await waitFor(() => got.length === 2, 'the native event');
       expectEq(got[1].payload, { b: '</script>"\u2028' }, 'native payload');
       let onceCount = 0;
@@ -181,16 +181,16 @@
       const acks = [];
       await P.event.listen('peer-ready', () => ready.push(1));
       await P.event.listen('peer-ack', (e) => acks.push(e.payload));
-      await invoke('quvel_open_window', { url: 'index.html?case=events_peer' });
+      await invoke('open_peer', { url: 'index.html?case=events_peer' });
       await waitFor(() => ready.length === 1, 'the peer page', 15000);
       await P.event.emitTo('main', 'test-event', 'only main');
       await waitFor(() => got.length === 5, 'the event sent to main');
-      await P.event.emitTo('private-peer', 'ping-peer', null);
+      await P.event.emitTo('peer-window', 'ping-peer', null);
       await waitFor(() => acks.length === 1, 'the peer answer');
       expectEq(acks[0], { testEvents: 0 }, 'the peer saw no event sent to main');
       await P.event.emit('test-event', 'all');
       await waitFor(() => got.length === 6, 'the broadcast');
-      await P.event.emitTo('private-peer', 'ping-peer', null);
+      await P.event.emitTo('peer-window', 'ping-peer', null);
       await waitFor(() => acks.length === 2, 'the second peer answer');
       expectEq(acks[1], { testEvents: 1 }, 'the peer saw the broadcast');
 
@@ -214,22 +214,22 @@
       if (phase !== '2') {
         await P.event.listen('test-event', () => {});
         await P.event.listen('other-event', () => {});
-        expectEq(await invoke('quvel_gate_show'), 2, 'listeners before the navigation');
+        expectEq(await invoke('listener_count'), 2, 'listeners before the navigation');
         location.href = 'index.html?case=events_after_nav&phase=2';
         return 'no report';
       }
-      expectEq(await invoke('quvel_gate_show'), 0, 'listeners after the navigation');
-      await invoke('quvel_gate_open', { payload: 'to nobody' });
+      expectEq(await invoke('listener_count'), 0, 'listeners after the navigation');
+      await invoke('emit_native', { payload: 'to nobody' });
     },
 
     async late_answer() {
       if (phase !== '2') {
-        invoke('quvel_signin_mint', { delay_ms: 400 });
+        invoke('late_answer', { delay_ms: 400 });
         location.href = location.pathname + '?case=late_answer&phase=2';
         return 'no report';
       }
       await sleep(900);
-      expectEq(await invoke('tts_stop'), 0, 'the shell answers after a late answer was dropped');
+      expectEq(await invoke('echo_count'), 0, 'the shell answers after a late answer was dropped');
     },
 
     async app_plugin() {
@@ -237,7 +237,7 @@
       for (const cmd of ['name', 'version', 'identifier', 'pello_version', 'bundle_type', 'supports_multiple_windows']) {
         answers[cmd] = await invoke('plugin:app|' + cmd);
       }
-      expectEq([answers.name, answers.version, answers.identifier], ['Quvel-ostrel', '2.0.0', 'io.quvel.desktop.ostrel'], 'identity');
+      expectEq([answers.name, answers.version, answers.identifier], ['Pello-test', '1.2.3', 'dev.pello.shelltest'], 'identity');
       expectEq([typeof answers.pello_version, answers.bundle_type, answers.supports_multiple_windows], ['string', null, true], 'queries');
       const handler = P.core.transformCallback(() => {});
       expectEq(await invoke('plugin:app|register_listener', { event: 'back', handler: handler }), null, 'register_listener');
@@ -246,7 +246,7 @@
     },
 
     async window_ops() {
-      const outcome = await invoke('quvel_signin_forget');
+      const outcome = await invoke('window_ops');
       expectEq(outcome, { ok: true, detail: '' }, 'window operations');
       expectEq([window.innerWidth, window.innerHeight], [640, 480], 'the page sees the new inner size');
     },
@@ -254,7 +254,7 @@
     async clear_data() {
       if (phase !== '2') {
         localStorage.setItem('pello-clear', 'here');
-        await invoke('quvel_signin_forget_here');
+        await invoke('clear_data');
         location.href = 'index.html?case=clear_data&phase=2';
         return 'no report';
       }
@@ -266,34 +266,34 @@
       const stored = localStorage.getItem('pello-persist');
       if (stored === null) {
         localStorage.setItem('pello-persist', 'kept');
-        await invoke('quvel_app_ready', { ok: true, detail: 'stored' });
+        await invoke('report', { ok: true, detail: 'stored' });
         return 'no report';
       }
       expectEq(stored, 'kept', 'the stored value');
-      await invoke('quvel_app_ready', { ok: true, detail: 'found' });
+      await invoke('report', { ok: true, detail: 'found' });
       return 'no report';
     },
 
     async close_last_window() {
-      invoke('quvel_window_ctl', {});
+      invoke('close_me', {});
       return 'no report';
     },
 
     async exit_code() {
-      await invoke('quvel_open_app_window', { code: 7 });
+      await invoke('exit_with', { code: 7 });
       return 'no report';
     },
   };
 
   const body = cases[testCase];
   if (!body) {
-    await invoke('quvel_app_ready', { ok: false, detail: 'unknown case ' + testCase });
+    await invoke('report', { ok: false, detail: 'unknown case ' + testCase });
     return;
   }
   try {
     if ((await body()) === 'no report') return;
-    await invoke('quvel_app_ready', { ok: true, detail: testCase });
+    await invoke('report', { ok: true, detail: testCase });
   } catch (e) {
-    await invoke('quvel_app_ready', { ok: false, detail: String(e && e.stack ? e.message + '\n' + e.stack : e) });
+    await invoke('report', { ok: false, detail: String(e && e.stack ? e.message + '\n' + e.stack : e) });
   }
 })();

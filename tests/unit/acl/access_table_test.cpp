@@ -1,5 +1,5 @@
 // The resolved table and the manifests it comes from, counted so that a slip in the constant
-// tables shows.
+// tables shows. The application's own commands come from the one list of page commands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "config/acl/access_tables.h"
-#include "config/acl/remote_origins.h"
+#include "config/page_commands.h"
 #include "tests/unit/acl/table_fixture.h"
 
 namespace {
@@ -17,12 +17,14 @@ using pello::acl::OriginRule;
 
 const AccessAuthority& table() { return app_access_table(); }
 
-TEST(AccessTable, HoldsOneHundredTwelveKeysByGroup) {
+constexpr std::size_t kPageCommands = quvel::config::page_command_names.size();
+
+TEST(AccessTable, HoldsThePageCommandsAndTheNinetyTwoBuiltInKeys) {
   const auto& grants = table().command_grants;
-  EXPECT_EQ(grants.size(), 112u);
+  EXPECT_EQ(grants.size(), kPageCommands + 92);
 
   std::map<std::string, int> by_group;
-  int application = 0;
+  std::size_t application = 0;
   for (const auto& [key, list] : grants) {
     if (key.starts_with("plugin:")) {
       const auto bar = key.find('|');
@@ -32,7 +34,7 @@ TEST(AccessTable, HoldsOneHundredTwelveKeysByGroup) {
       ++application;
     }
   }
-  EXPECT_EQ(application, 20);
+  EXPECT_EQ(application, kPageCommands);
   const std::map<std::string, int> expected = {
       {"app", 8},  {"event", 4},     {"image", 5}, {"menu", 22},    {"path", 8},
       {"resources", 1}, {"tray", 12}, {"webview", 4}, {"window", 28}};
@@ -43,11 +45,8 @@ TEST(AccessTable, HoldsOneHundredTwelveKeysByGroup) {
 }
 
 TEST(AccessTable, EveryKeyHasTheSameFourGrants) {
-  const std::vector<std::string> remotes = {std::string(quvel::config::panel_origin),
-                                            std::string(quvel::config::platform_host_origin),
-                                            std::string(quvel::config::platform_wildcard_origin)};
-  EXPECT_EQ(remotes[0], "https://app.quvel.io");
-  EXPECT_EQ(remotes[2], "https://*.quvel.io");
+  const std::vector<std::string> remotes = quvel::config::remote_origins();
+  EXPECT_EQ(remotes, (std::vector<std::string>{"https://app.quvel.io", "https://www.quvel.io", "https://*.quvel.io"}));
   for (const auto& [key, list] : table().command_grants) {
     ASSERT_EQ(list.size(), 4u) << key;
     EXPECT_EQ(list[0].origin_rule.kind, OriginRule::Kind::Local) << key;
@@ -156,7 +155,7 @@ TEST(Manifests, EveryPermissionIsOneAllowOrDenyPair) {
   }
   const auto manifests = quvel::config::make_manifests();
   const auto& app = manifests.at("__app-acl__").permissions;
-  EXPECT_EQ(app.size(), 40u);
+  EXPECT_EQ(app.size(), 2 * kPageCommands);
   EXPECT_EQ(app.begin()->first, "allow-quvel-app-ready");
   EXPECT_EQ(app.rbegin()->first, "deny-ulvo-set-options");
   EXPECT_EQ(app.at("allow-quvel-signin-forget").commands_allow,
@@ -166,9 +165,9 @@ TEST(Manifests, EveryPermissionIsOneAllowOrDenyPair) {
             std::vector<std::string>{"set_as_help_menu_for_nsapp"});
 }
 
-TEST(Capability, NamesCoreDefaultAndTheTwentyAllowPermissions) {
+TEST(Capability, NamesCoreDefaultAndTheAllowPermissionOfEveryPageCommand) {
   const auto capability = quvel::config::make_capability();
-  ASSERT_EQ(capability.permissions.size(), 21u);
+  ASSERT_EQ(capability.permissions.size(), 1 + kPageCommands);
   EXPECT_EQ(capability.permissions.front(), "core:default");
   EXPECT_EQ(capability.permissions[1], "allow-quvel-app-ready");
   EXPECT_EQ(capability.permissions.back(), "allow-ulvo-set-options");

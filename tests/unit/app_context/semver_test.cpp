@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "pello/assets/semver.h"
+#include "pello/app/semver.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "pello/core/events.h"
 #include "pello/core/main_thread.h"
 #include "pello/core/state.h"
+#include "pello/ipc/invoke_key.h"
 
 namespace pello {
 namespace {
@@ -67,18 +68,18 @@ TEST(InvokeKey, TwentyCharactersOfZ85AndFreshEachTime) {
 }
 
 TEST(Events, NamesAndNativeListeners) {
-  for (const char* ok : {"quvel://update-progress", "a", "A_b-c/d:e9"}) EXPECT_TRUE(is_valid_event_name(ok)) << ok;
+  for (const char* ok : {"shell://progress", "a", "A_b-c/d:e9"}) EXPECT_TRUE(is_valid_event_name(ok)) << ok;
   for (const char* bad : {"", "a b", "a.b", "a!", "\xd9\x83"}) EXPECT_FALSE(is_valid_event_name(bad)) << bad;
-  App app("k", nullptr, {});
+  App app;
   std::vector<std::string> got;
-  EventId id = listen_event(app, "quvel://update-progress", [&](std::string_view, std::string_view p) {
+  EventId id = listen_event(app, "shell://progress", [&](std::string_view, std::string_view p) {
     got.emplace_back(p);
   });
-  EXPECT_TRUE(emit_event(app, "quvel://update-progress", R"({"received":1})").ok());
+  EXPECT_TRUE(emit_event(app, "shell://progress", R"({"received":1})").ok());
   EXPECT_TRUE(emit_event(app, "other", "1").ok());
   EXPECT_FALSE(emit_event(app, "bad name", "1").ok());
   unlisten_event(app, id);
-  EXPECT_TRUE(emit_event(app, "quvel://update-progress", "2").ok());
+  EXPECT_TRUE(emit_event(app, "shell://progress", "2").ok());
   EXPECT_EQ(got, std::vector<std::string>{R"({"received":1})"});
 }
 
@@ -98,9 +99,9 @@ TEST(DataFolder, XdgDataHomeElseLocalShareUnderHome) {
   std::string xdg = saved_xdg ? saved_xdg : "", home = saved_home ? saved_home : "";
   setenv("HOME", "/home/u", 1);
   setenv("XDG_DATA_HOME", "/data", 1);
-  EXPECT_EQ(default_data_directory("io.quvel.desktop.ostrel"), "/data/io.quvel.desktop.ostrel");
+  EXPECT_EQ(default_data_directory("dev.pello.shelltest"), "/data/dev.pello.shelltest");
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(default_data_directory("io.quvel.desktop.ostrel"), "/home/u/.local/share/io.quvel.desktop.ostrel");
+  EXPECT_EQ(default_data_directory("dev.pello.shelltest"), "/home/u/.local/share/dev.pello.shelltest");
   if (saved_xdg) setenv("XDG_DATA_HOME", xdg.c_str(), 1);
   if (saved_home) setenv("HOME", home.c_str(), 1);
 }

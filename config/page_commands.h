@@ -1,0 +1,52 @@
+// The application's page commands: the one list from which the access rules and the dispatcher's
+// table both follow.
+//
+// Each entry is X(name, runs). `runs` says where the dispatcher runs the body:
+//   main_thread  there and then, on the event loop
+//   run_time     on a worker thread of the async run time
+//   no_case      nowhere: the access rules grant the name, the shell answers "Command {} not found"
+// A body is the function `void <name>_command(pello::Invoke&)` in namespace quvel, declared in a
+// header that src/main/command_dispatcher.cpp includes. Adding a command: a line here and its body.
+#pragma once
+
+#define QUVEL_PAGE_COMMANDS(X)            \
+  X(tts_stop, main_thread)                \
+  X(tts_speak, main_thread)               \
+  X(tts_available, main_thread)           \
+  X(quvel_gate_open, no_case)             \
+  X(quvel_gate_show, no_case)             \
+  X(quvel_app_ready, no_case)             \
+  X(quvel_window_ctl, no_case)            \
+  X(quvel_open_window, no_case)           \
+  X(quvel_open_app_window, no_case)       \
+  X(quvel_update_begin, main_thread)      \
+  X(quvel_update_chunk, main_thread)      \
+  X(quvel_update_install, main_thread)    \
+  X(quvel_signin_state, no_case)          \
+  X(quvel_signin_mint, no_case)           \
+  X(quvel_signin_share, no_case)          \
+  X(quvel_signin_forget, no_case)         \
+  X(quvel_signin_forget_here, no_case)    \
+  X(ulvo_devtools, no_case)               \
+  X(ulvo_private_window, no_case)         \
+  X(ulvo_set_options, no_case)
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace quvel::config {
+
+// Every page command's name, in byte order.
+inline constexpr auto page_command_names = [] {
+#define QUVEL_PAGE_COMMAND_NAME(name, runs) std::string_view(#name),
+  std::array names{QUVEL_PAGE_COMMANDS(QUVEL_PAGE_COMMAND_NAME)};
+#undef QUVEL_PAGE_COMMAND_NAME
+  std::sort(names.begin(), names.end());
+  return names;
+}();
+
+static_assert(std::adjacent_find(page_command_names.begin(), page_command_names.end()) == page_command_names.end(),
+              "a page command is listed twice");
+
+}  // namespace quvel::config
