@@ -38,13 +38,12 @@ WebKitWebContext* make_web_context(const WebContextSettings& settings,
   const std::string& dir = settings.data_directory;
   g_mkdir_with_parents(dir.c_str(), 0700);
   std::string cache = dir + "/cache";
-  WebKitWebsiteDataManager* data = webkit_website_data_manager_new(
+  g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
       "base-data-directory", dir.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   std::string cookies = dir + "/cookies.sqlite";
   webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
                                                cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
-  g_object_unref(data);
 
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   for (const auto& s : schemes) {
