@@ -121,6 +121,8 @@ TEST_F(Exchanges, BodiesThatAreNotJsonOrLackFields) {
       "{",
       R"({"token":"a"} trailing)",
       "\xEF\xBB\xBF{}",
+      // Good for every exchange but for what follows the NUL.
+      R"({"token":"a","refreshToken":"b","ticket":"0123456789abcdef","user":{"id":"u1"}})" + std::string("\0garbage", 8),
       "{\"token\":\"\xFF\",\"refreshToken\":\"b\",\"ticket\":\"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\"}",
       std::string(100000, '['),
   };

@@ -19,6 +19,7 @@
 #include "pello/app/build_app.h"
 #include "pello/webview/window.h"
 #include "src/signin/signin_hooks.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -77,9 +78,7 @@ void check(pello::App& app, pello::WebviewWindow w, std::string dir, bool on) {
 
 int main(int argc, char** argv) {
   const bool on = argc > 1 && std::string(argv[1]) == "on";
-  const char* tmp = std::getenv("TMPDIR");
-  std::string dir = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/signin-hooks-XXXXXX";
-  if (::mkdtemp(dir.data()) == nullptr) return 2;
+  const std::string dir = quvel_test::make_temp_dir("signin-hooks-").string();
   ::setenv("QUVEL_SIGNIN_DIR", dir.c_str(), 1);
   if (on) {
     ::unsetenv("QUVEL_SHARED_SIGNIN");

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 namespace quvel::testing {
 
 struct StreamId {
@@ -43,8 +45,7 @@ inline StreamId stream_of_fd(int fd) {
 class FakeToolEnv {
  public:
   FakeToolEnv() {
-    char pattern[] = "/tmp/quvel-fake-tools-XXXXXX";
-    root_ = mkdtemp(pattern);
+    root_ = quvel_test::make_temp_dir("quvel-fake-tools-");
     bin_ = root_ / "bin";
     std::filesystem::create_directory(bin_);
     log_ = root_ / "calls.log";

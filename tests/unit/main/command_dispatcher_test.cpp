@@ -16,6 +16,7 @@
 #include "pello/core/events.h"
 #include "pello/core/main_thread.h"
 #include "tests/support/fake_tool_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace quvel {
 namespace {
@@ -32,15 +33,13 @@ struct Answers {
 class PageCommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quvel-commands-test-XXXXXX";
-    tmp_ = mkdtemp(pattern);
-    setenv("TMPDIR", tmp_.c_str(), 1);
+    tmp_ = std::make_unique<quvel_test::TempDir>("quvel-commands-test-");
+    setenv("TMPDIR", tmp_->str().c_str(), 1);
     app_.manage_state(UpdateSlot{});
   }
   void TearDown() override {
     unsetenv("TMPDIR");
-    std::error_code ignored;
-    fs::remove_all(tmp_, ignored);
+    tmp_.reset();
   }
 
   // Runs one command; gives whether it was taken. The answer, if any, is in answers_.
@@ -69,7 +68,7 @@ class PageCommandsTest : public ::testing::Test {
     return (a.kind == pello::Answer::Kind::error ? "error " : "ok ") + a.body;
   }
 
-  fs::path tmp_;
+  std::unique_ptr<quvel_test::TempDir> tmp_;
   pello::App app_;
   std::shared_ptr<Answers> answers_ = std::make_shared<Answers>();
   bool answered_before_return_ = false;
@@ -132,7 +131,7 @@ TEST_F(PageCommandsTest, UpdateRoundTripWithProgressEvents) {
                                   events.emplace_back(payload);
                                 });
   ASSERT_TRUE(run("quvel_update_begin", json{{"filename", "q.deb"}, {"total", 6}, {"extra", true}}));
-  EXPECT_EQ(answer(), "ok " + json((tmp_ / "quvel-update" / "q.deb").string()).dump());
+  EXPECT_EQ(answer(), "ok " + json((tmp_->path() / "quvel-update" / "q.deb").string()).dump());
   ASSERT_TRUE(run("quvel_update_chunk", json{{"data", "QUJD"}}));
   EXPECT_EQ(answer(), "ok 3");
   ASSERT_TRUE(run("quvel_update_chunk", json{{"data", "-_"}}));
@@ -155,7 +154,7 @@ TEST_F(PageCommandsTest, BadTotalLeavesEverythingAsItWas) {
     EXPECT_EQ(answer().rfind("error invalid args `total` for command `quvel_update_begin`: ", 0), 0u)
         << total;
   }
-  EXPECT_FALSE(fs::exists(tmp_ / "quvel-update"));
+  EXPECT_FALSE(fs::exists(tmp_->path() / "quvel-update"));
   EXPECT_FALSE(app_.state<UpdateSlot>().download.has_value());
 
   ASSERT_TRUE(run("quvel_update_begin", json{{"filename", "q.deb"}, {"total", 18446744073709551615u}}));

@@ -21,7 +21,9 @@ std::string node_path() {
 class TempFile {
  public:
   TempFile(std::string_view suffix, std::string_view content) {
-    std::string pattern = "/tmp/page_script_test_XXXXXX" + std::string(suffix);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/page_script_test_XXXXXX" +
+                          std::string(suffix);
     const int fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
     if (fd < 0) return;
     ::close(fd);

@@ -1,3 +1,5 @@
+#include <cstdint>
+#include <ctime>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -134,6 +136,10 @@ TEST(SharedRecord, AcceptanceRules) {
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}x", false, 0},
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}{}", false, 0},
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}\f", false, 0},
+      {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}" + std::string("\0garbage", 8), false, 0},
+      {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}" + std::string("\0", 1), false, 0},
+      {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "} " + std::string("\0\n", 2), false, 0},
+      {std::string("\0", 1) + R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}", false, 0},
       {"\xEF\xBB\xBF" R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}", false, 0},
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok, false, 0},
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + ",}", false, 0},
@@ -169,10 +175,20 @@ TEST(SharedRecord, DeepOrOddInputNeverCrashes) {
   EXPECT_FALSE(record_from_json(bytes).has_value());
 }
 
+// The wall clock in whole milliseconds since the epoch, between two readings taken around the call.
 TEST(SharedRecord, NowMsIsUnixMilliseconds) {
-  const auto a = now_ms();
-  EXPECT_GT(a, 1600000000000LL);  // after 2020
-  EXPECT_LT(a, 32503680000000LL);  // before 3000
+  const auto wall_ms = [] {
+    struct timespec ts {};
+    ::clock_gettime(CLOCK_REALTIME, &ts);
+    return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+  };
+  for (int i = 0; i < 50; ++i) {
+    const std::int64_t before = wall_ms();
+    const std::int64_t now = now_ms();
+    const std::int64_t after = wall_ms();
+    ASSERT_GE(now, before);
+    ASSERT_LE(now, after);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "tests/support/temp_dir.h"
+
 namespace signin_session_test {
 
 StderrCapture::StderrCapture() {
@@ -38,12 +40,7 @@ std::string StderrCapture::finish() {
   return text_;
 }
 
-std::string make_private_dir() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp != nullptr && tmp[0] != '\0' ? tmp : "/tmp") + "/signin-session-XXXXXX";
-  if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-  return pattern;
-}
+std::string make_private_dir() { return quvel_test::make_temp_dir("signin-session-").string(); }
 
 void write_text(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/support/fake_tool_env.h"
+#include "tests/support/temp_dir.h"
 
 namespace quvel {
 namespace {
@@ -43,8 +44,6 @@ struct Event {
 class UpdaterTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/quvel-updater-test-XXXXXX";
-    tmp_ = mkdtemp(pattern);
     if (const char* old = std::getenv("TMPDIR")) saved_tmpdir_ = old;
     setenv("TMPDIR", tmp_.c_str(), 1);
   }
@@ -54,8 +53,6 @@ class UpdaterTest : public ::testing::Test {
     } else {
       setenv("TMPDIR", saved_tmpdir_.c_str(), 1);
     }
-    std::error_code ignored;
-    fs::remove_all(tmp_, ignored);
   }
 
   fs::path folder() const { return tmp_ / "quvel-update"; }
@@ -82,7 +79,8 @@ class UpdaterTest : public ::testing::Test {
     return out;
   }
 
-  fs::path tmp_;
+  quvel_test::TempDir dir_{"quvel-updater-test-"};
+  fs::path tmp_ = dir_.path();
   std::string saved_tmpdir_;
   UpdateSlot slot_;
   std::vector<Event> events_;

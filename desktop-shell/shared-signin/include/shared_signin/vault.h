@@ -6,8 +6,10 @@
 //  - schema: the generic one, "org.freedesktop.Secret.Generic", matched with
 //    SECRET_SCHEMA_DONT_MATCH_NAME, so items written under any schema name with these two
 //    attributes are found;
-//  - written into the default collection (SECRET_COLLECTION_DEFAULT) with the label
-//    "quvel.desktop.signin (shared)" and content type "text/plain";
+//  - a write gives the new secret to the item that a lookup finds, whatever its schema name, and
+//    deletes any further item with the two attributes; only when there is none does it create one,
+//    in the default collection (SECRET_COLLECTION_DEFAULT) with the label
+//    "quvel.desktop.signin (shared)"; the secret's content type is "text/plain";
 //  - a locked collection is unlocked as the Secret Service decides (libsecret's default).
 #pragma once
 
@@ -42,7 +44,7 @@ Result<std::optional<std::string>, std::string> vault_read_secret(const VaultTar
 // A valid record, none (no entry, or a stored text that is not a valid record), or the store's error.
 Result<std::optional<SharedRecord>, std::string> read_shared_record(const VaultTarget& target);
 
-// Creates the entry or replaces its secret.
+// Replaces the entry's secret (leaving exactly one item), or creates the entry when there is none.
 Result<Done, std::string> vault_write(const VaultTarget& target, std::string_view text);
 
 // Removes the entry; no entry is success too.

@@ -4,62 +4,52 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "fs_util.h"
+#include "lock_refresher.h"
+#include "lock_takeover.h"
 #include "shared_signin/signin_dir.h"
 
 namespace shared_signin {
 namespace {
 
-enum class Age { abandoned, fresh_or_unknown };
-
-Age lock_file_age(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return Age::fresh_or_unknown;
-  struct timespec now {};
-  if (::clock_gettime(CLOCK_REALTIME, &now) != 0) return Age::fresh_or_unknown;
-  const struct timespec m = st.st_mtim;
-  if (m.tv_sec > now.tv_sec || (m.tv_sec == now.tv_sec && m.tv_nsec > now.tv_nsec)) return Age::fresh_or_unknown;
-  long long sec = static_cast<long long>(now.tv_sec) - static_cast<long long>(m.tv_sec);
-  long nsec = now.tv_nsec - m.tv_nsec;
-  if (nsec < 0) {
-    --sec;
-    nsec += 1000000000L;
+// The lock file was just created as fd: write the pid line and keep the file fresh from now on.
+Result<DeviceLock, LockError> hold_new_file(const std::string& path, int fd) {
+  (void)write_all(fd, std::to_string(::getpid()) + "\n");
+  auto refresher = start_lock_refresher(fd);
+  if (!refresher) {
+    ::unlink(path.c_str());
+    return Failure{LockError{LockError::Kind::io, "cannot keep the lock file fresh"}};
   }
-  const long long limit = abandoned_lock_age.count();
-  const bool older = sec > limit || (sec == limit && nsec > 0);
-  return older ? Age::abandoned : Age::fresh_or_unknown;
-}
-
-void write_pid(int fd) {
-  const std::string text = std::to_string(::getpid()) + "\n";
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
+  return DeviceLock(path, std::move(refresher));
 }
 
 }  // namespace
+
+DeviceLock::DeviceLock(std::string path, std::unique_ptr<LockRefresher, LockRefresherStop> refresher)
+    : path_(std::move(path)), refresher_(std::move(refresher)), held_(true) {}
+
+DeviceLock::DeviceLock(DeviceLock&& other) noexcept
+    : path_(std::move(other.path_)), refresher_(std::move(other.refresher_)), held_(std::exchange(other.held_, false)) {}
 
 DeviceLock& DeviceLock::operator=(DeviceLock&& other) noexcept {
   if (this != &other) {
     release_device_lock();
     path_ = std::move(other.path_);
-    held_ = other.held_;
-    other.held_ = false;
+    refresher_ = std::move(other.refresher_);
+    held_ = std::exchange(other.held_, false);
   }
   return *this;
 }
 
 void DeviceLock::release_device_lock() {
   if (!held_) return;
+  refresher_.reset();
   ::unlink(path_.c_str());
   held_ = false;
 }
@@ -75,16 +65,13 @@ Result<DeviceLock, LockError> acquire_device_lock(const std::string& dir, std::c
   const auto start = std::chrono::steady_clock::now();
   for (;;) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      write_pid(fd);
-      ::close(fd);
-      return DeviceLock(path);
-    }
+    if (fd >= 0) return hold_new_file(path, fd);
     const int err = errno;
     if (err != EEXIST) return Failure{LockError{LockError::Kind::io, std::strerror(err)}};
-    if (lock_file_age(path) == Age::abandoned) {
-      // Try again at once; a removal that fails falls through to the time-out, so it cannot spin forever.
-      if (::unlink(path.c_str()) == 0 || errno == ENOENT) continue;
+    struct stat judged {};
+    if (::lstat(path.c_str(), &judged) == 0 && is_abandoned(judged)) {
+      // Try again at once; a file that cannot be removed falls through to the time-out, so this cannot spin forever.
+      if (take_over_abandoned(dir, path, judged) == TakeOver::retry_now) continue;
     }
     if (std::chrono::steady_clock::now() - start >= timeout) return Failure{LockError{LockError::Kind::busy, {}}};
     std::this_thread::sleep_for(lock_retry_pause);

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include "json_text.h"
 #include "shared_signin/settings.h"
 
 namespace shared_signin {
@@ -171,10 +172,7 @@ Result<nlohmann::json, NetError> read_json_response(HttpAnswer& answer, std::chr
   if (status < 200 || status > 299) return Failure{NetError{NetError::Kind::unavailable}};
   std::optional<std::string> body = answer.read_body(body_timeout);
   if (!body) return Failure{NetError{NetError::Kind::bad_reply}};
-  // A byte-order mark is not JSON white space.
-  if (body->size() >= 3 && std::string_view(*body).substr(0, 3) == "\xEF\xBB\xBF") {
-    return Failure{NetError{NetError::Kind::bad_reply}};
-  }
+  if (json_reader_would_misread(*body)) return Failure{NetError{NetError::Kind::bad_reply}};
   nlohmann::json value = nlohmann::json::parse(*body, nullptr, false);
   if (value.is_discarded()) return Failure{NetError{NetError::Kind::bad_reply}};
   return value;

@@ -4,12 +4,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ascii_text.h"
+
 namespace shared_signin {
 namespace {
-
-bool is_ascii_alnum(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
 
 bool is_token_byte(unsigned char c) {
   switch (c) {
@@ -18,6 +16,11 @@ bool is_token_byte(unsigned char c) {
     default:
       return is_ascii_alnum(c);
   }
+}
+
+// A JSON string with the standard escapes.
+std::string json_string(const std::string& text) {
+  return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace
@@ -58,9 +61,9 @@ std::string record_to_json(const SharedRecord& record) {
   std::string out = "{\"v\":";
   out += std::to_string(record.v);
   out += ",\"user_id\":";
-  out += nlohmann::json(record.user_id).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  out += json_string(record.user_id);
   out += ",\"refresh_token\":";
-  out += nlohmann::json(record.refresh_token).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  out += json_string(record.refresh_token);
   out += ",\"updated_at\":";
   out += std::to_string(record.updated_at);
   out += '}';

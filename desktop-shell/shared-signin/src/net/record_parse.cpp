@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "json_text.h"
 #include "shared_signin/record.h"
 
 namespace shared_signin {
@@ -156,8 +157,7 @@ class RecordSax {
 }  // namespace
 
 std::optional<SharedRecord> record_from_json(std::string_view text) {
-  // The parser would skip a byte-order mark; the stored text allows only JSON white space.
-  if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") return std::nullopt;
+  if (json_reader_would_misread(text)) return std::nullopt;
   RecordSax sax;
   bool parsed = false;
   try {

@@ -80,14 +80,7 @@ void write_signed_out_at(const std::string& dir) {
 
   const int fd = ::open(path_join(dir, kStampName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return;
-  const std::string text = std::to_string(stamp) + "\n";
-  std::size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  (void)write_all(fd, std::to_string(stamp) + "\n");
   ::close(fd);
 }
 

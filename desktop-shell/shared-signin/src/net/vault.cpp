@@ -30,9 +30,43 @@ struct ErrorFree {
 struct ValueUnref {
   void operator()(SecretValue* v) const { secret_value_unref(v); }
 };
+struct TableUnref {
+  void operator()(GHashTable* t) const { g_hash_table_unref(t); }
+};
+struct ObjectUnref {
+  void operator()(gpointer o) const { g_object_unref(o); }
+};
+struct ObjectListFree {
+  void operator()(GList* l) const { g_list_free_full(l, g_object_unref); }
+};
+using Attributes = std::unique_ptr<GHashTable, TableUnref>;
 
-std::string error_text(GError* error, const char* fallback) {
-  return error != nullptr && error->message != nullptr ? std::string(error->message) : std::string(fallback);
+// The message of a failed call; frees the error.
+std::string failure_text(GError* error, const char* fallback) {
+  std::unique_ptr<GError, ErrorFree> owned(error);
+  return owned && owned->message != nullptr ? std::string(owned->message) : std::string(fallback);
+}
+
+// The two attributes that the entry is found by.
+Result<Attributes, std::string> entry_attributes(const VaultTarget& target) {
+  auto entry = vault_entry(target);
+  if (!entry.ok()) return Failure{entry.error()};
+  return Attributes(secret_attributes_build(entry_schema(), "service", entry.value().service.c_str(), "username",
+                                            entry.value().user.c_str(), nullptr));
+}
+
+// The first item gets the secret (the one a lookup finds), the others go.
+Result<Done, std::string> replace_secret(GList* items, SecretValue* value) {
+  GError* error = nullptr;
+  if (!secret_item_set_secret_sync(SECRET_ITEM(items->data), value, nullptr, &error)) {
+    return Failure{failure_text(error, "credential store write failed")};
+  }
+  for (GList* extra = items->next; extra != nullptr; extra = extra->next) {
+    if (!secret_item_delete_sync(SECRET_ITEM(extra->data), nullptr, &error)) {
+      return Failure{failure_text(error, "credential store write failed")};
+    }
+  }
+  return Done{};
 }
 
 }  // namespace
@@ -47,14 +81,12 @@ Result<VaultEntry, std::string> vault_entry(const VaultTarget& target) {
 }
 
 Result<std::optional<std::string>, std::string> vault_read_secret(const VaultTarget& target) {
-  auto entry = vault_entry(target);
-  if (!entry.ok()) return Failure{entry.error()};
-  GError* raw_error = nullptr;
-  std::unique_ptr<SecretValue, ValueUnref> value(secret_password_lookup_binary_sync(
-      entry_schema(), nullptr, &raw_error, "service", entry.value().service.c_str(), "username",
-      entry.value().user.c_str(), nullptr));
-  std::unique_ptr<GError, ErrorFree> error(raw_error);
-  if (error) return Failure{error_text(error.get(), "credential store lookup failed")};
+  auto attributes = entry_attributes(target);
+  if (!attributes.ok()) return Failure{attributes.error()};
+  GError* error = nullptr;
+  std::unique_ptr<SecretValue, ValueUnref> value(
+      secret_password_lookupv_binary_sync(entry_schema(), attributes.value().get(), nullptr, &error));
+  if (error != nullptr) return Failure{failure_text(error, "credential store lookup failed")};
   if (!value) return std::optional<std::string>();
   gsize length = 0;
   const gchar* bytes = secret_value_get(value.get(), &length);
@@ -71,28 +103,34 @@ Result<std::optional<SharedRecord>, std::string> read_shared_record(const VaultT
 }
 
 Result<Done, std::string> vault_write(const VaultTarget& target, std::string_view text) {
-  auto entry = vault_entry(target);
-  if (!entry.ok()) return Failure{entry.error()};
+  auto attributes = entry_attributes(target);
+  if (!attributes.ok()) return Failure{attributes.error()};
   std::unique_ptr<SecretValue, ValueUnref> value(
       secret_value_new(text.data(), static_cast<gssize>(text.size()), "text/plain"));
-  GError* raw_error = nullptr;
-  gboolean stored = secret_password_store_binary_sync(
-      entry_schema(), SECRET_COLLECTION_DEFAULT, kLabel, value.get(), nullptr, &raw_error, "service",
-      entry.value().service.c_str(), "username", entry.value().user.c_str(), nullptr);
-  std::unique_ptr<GError, ErrorFree> error(raw_error);
-  if (!stored || error) return Failure{error_text(error.get(), "credential store write failed")};
+  GError* error = nullptr;
+  std::unique_ptr<SecretService, ObjectUnref> service(
+      secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error));
+  if (!service) return Failure{failure_text(error, "credential store unreachable")};
+  // Items of siblings may carry another schema name: a lookup finds them, so the write must too.
+  std::unique_ptr<GList, ObjectListFree> items(secret_service_search_sync(
+      service.get(), entry_schema(), attributes.value().get(),
+      static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK), nullptr, &error));
+  if (error != nullptr) return Failure{failure_text(error, "credential store search failed")};
+  if (items) return replace_secret(items.get(), value.get());
+  if (!secret_service_store_sync(service.get(), entry_schema(), attributes.value().get(), SECRET_COLLECTION_DEFAULT,
+                                 kLabel, value.get(), nullptr, &error)) {
+    return Failure{failure_text(error, "credential store write failed")};
+  }
   return Done{};
 }
 
 Result<Done, std::string> vault_delete(const VaultTarget& target) {
-  auto entry = vault_entry(target);
-  if (!entry.ok()) return Failure{entry.error()};
-  GError* raw_error = nullptr;
+  auto attributes = entry_attributes(target);
+  if (!attributes.ok()) return Failure{attributes.error()};
+  GError* error = nullptr;
   // FALSE without an error means there was nothing to delete.
-  secret_password_clear_sync(entry_schema(), nullptr, &raw_error, "service", entry.value().service.c_str(),
-                             "username", entry.value().user.c_str(), nullptr);
-  std::unique_ptr<GError, ErrorFree> error(raw_error);
-  if (error) return Failure{error_text(error.get(), "credential store delete failed")};
+  secret_password_clearv_sync(entry_schema(), attributes.value().get(), nullptr, &error);
+  if (error != nullptr) return Failure{failure_text(error, "credential store delete failed")};
   return Done{};
 }
 

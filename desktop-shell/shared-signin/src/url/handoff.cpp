@@ -1,5 +1,6 @@
 #include "shared_signin/handoff.h"
 
+#include "ascii_text.h"
 #include "shared_signin/settings.h"
 #include "unicode_text.h"
 
@@ -10,8 +11,7 @@ std::string percent_encode(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) {
-    const bool unreserved = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                            c == '-' || c == '.' || c == '_' || c == '~';
+    const bool unreserved = is_ascii_alnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
     if (unreserved) {
       out += static_cast<char>(c);
     } else {
