@@ -7,9 +7,9 @@ JOBS       ?= $(shell nproc)
 WERROR     := $(if $(CI),ON,OFF)
 CMAKE_ARGS := -G Ninja -DQUVEL_WERROR=$(WERROR)
 
-.PHONY: run test build build-asan setup setup-test clean
+.PHONY: run test build build-program build-asan setup setup-test clean
 
-run: setup build
+run: setup build-program
 	./$(BUILD)/quvel-ostrel $(ARGS)
 
 test: setup-test build build-asan
@@ -23,7 +23,12 @@ setup-test:
 	tools/setup-deps.sh test
 
 build:
-	cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DCMAKE_BUILD_TYPE=Release -DQUVEL_BUILD_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
+
+# The program alone, without the tests and benchmarks (what `make run` needs).
+build-program:
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS) -DCMAKE_BUILD_TYPE=Release -DQUVEL_BUILD_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan:

@@ -19,7 +19,8 @@ std::string g_mode;
 
 void answer(WebKitURISchemeRequest* request, const char* type, GBytes* bytes) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  WebKitURISchemeResponse* response =
+      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_content_type(response, type);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", type);
@@ -93,10 +94,13 @@ void on_load(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
     std::_Exit(0);
   }
   std::string call = g_mode == "bytes"
-      ? "fetch('ipc://localhost/c',{method:'POST',body:big,headers:{'Content-Type':'application/octet-stream'}}).then(r=>r.text())"
-      : "fetch('ipc://localhost/c',{method:'POST',body:'{}',headers:{'Content-Type':'application/json'}}).then(r=>r.text())";
+                         ? "fetch('ipc://localhost/c',{method:'POST',body:big,headers:{'Content-Type':'application/"
+                           "octet-stream'}}).then(r=>r.text())"
+                         : "fetch('ipc://localhost/c',{method:'POST',body:'{}',headers:{'Content-Type':'application/"
+                           "json'}}).then(r=>r.text())";
   std::string script = shell_bench::timing_loop(g_mode == "bytes" ? shell_bench::kBigSetup : "", call,
-                                                g_mode == "bytes" ? shell_bench::kBigRounds : shell_bench::kSmallRounds, "document.title='MS '+ms;");
+                                                g_mode == "bytes" ? shell_bench::kBigRounds : shell_bench::kSmallRounds,
+                                                "document.title='MS '+ms;");
   webkit_web_view_evaluate_javascript(view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 

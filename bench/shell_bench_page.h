@@ -21,7 +21,7 @@ inline std::string timing_loop(const std::string& setup, const std::string& call
 }
 
 // Defines `big`, the 1 MiB argument.
-inline const std::string kBigSetup = "const big=new Uint8Array(" + std::to_string(kBigSize) +
-                                     ");for(let i=0;i<big.length;i++)big[i]=i&255;";
+inline const std::string kBigSetup =
+    "const big=new Uint8Array(" + std::to_string(kBigSize) + ");for(let i=0;i<big.length;i++)big[i]=i&255;";
 
 }  // namespace shell_bench

@@ -1,9 +1,9 @@
 // The shell side of the benchmarks: the same page in a window of the shell; calls go through the
 // command bridge to a handler that answers at once. Modes as in shell_bench_bare. The calls use
 // command names that the application's access tables grant to the local page.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <cstdint>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,8 +13,8 @@
 #include "bench/shell_bench_page.h"
 #include "config/app/build_app_context.h"
 #include "config/app/embedded_assets.h"
-#include "pello/ipc/command.h"
 #include "pello/app/build_app.h"
+#include "pello/ipc/command.h"
 #include "pello/webview/window.h"
 
 namespace {
@@ -65,11 +65,10 @@ int main(int argc, char** argv) {
     settings.url = "index.html";
     auto window = pello::create_webview_window(app, settings);
     if (!window) return pello::Err{window.error()};
-    return pello::with_webview(*window, [](WebKitWebView* view) {
-      g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr);
-    });
+    return pello::with_webview(
+        *window, [](WebKitWebView* view) { g_signal_connect(view, "load-changed", G_CALLBACK(on_load), nullptr); });
   });
-  pello::App& app = pello::build_app(std::move(builder),
-                                     quvel::config::build_app_context(quvel::config::make_asset_table()));
+  pello::App& app =
+      pello::build_app(std::move(builder), quvel::config::build_app_context(quvel::config::make_asset_table()));
   pello::run_event_loop(app);
 }

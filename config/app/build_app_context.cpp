@@ -2,9 +2,9 @@
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <source_location>
@@ -80,8 +80,7 @@ namespace {
 void* context_thread_main(void* arg) {
   // Linux thread names hold 15 bytes and a terminating zero.
   char name[16] = {};
-  std::memcpy(name, context_thread_name.data(),
-              std::min(context_thread_name.size(), sizeof name - 1));
+  std::memcpy(name, context_thread_name.data(), std::min(context_thread_name.size(), sizeof name - 1));
   pthread_setname_np(pthread_self(), name);
   (*static_cast<const std::function<void()>*>(arg))();
   return nullptr;
@@ -101,8 +100,7 @@ void run_on_context_thread(const std::function<void()>& body) {
     thread_failed(rc);
   }
   pthread_t thread;
-  const int rc = pthread_create(&thread, &attr, &context_thread_main,
-                                const_cast<std::function<void()>*>(&body));
+  const int rc = pthread_create(&thread, &attr, &context_thread_main, const_cast<std::function<void()>*>(&body));
   pthread_attr_destroy(&attr);
   if (rc != 0) thread_failed(rc);
   if (int joined = pthread_join(thread, nullptr); joined != 0) {

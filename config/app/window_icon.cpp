@@ -11,8 +11,7 @@ namespace quvel::config {
 
 pello::WindowIcon default_window_icon() {
   const std::string_view bytes = embedded::window_icon_rgba();
-  return pello::WindowIcon{
-      {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, 32, 32};
+  return pello::WindowIcon{{reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}, 32, 32};
 }
 
 }  // namespace quvel::config

@@ -15,17 +15,13 @@ namespace pello::acl {
 // empty when the command is denied, has no key, or no grant fits. A grant fits when its origin
 // rule fits the origin (local only local; remote when the address passes its pattern) and one
 // of its webview patterns fits the webview's label or one of its window patterns the window's.
-std::vector<const CommandGrant*> check_command_access(const AccessAuthority& authority,
-                                                      std::string_view command,
-                                                      std::string_view window_label,
-                                                      std::string_view webview_label,
+std::vector<const CommandGrant*> check_command_access(const AccessAuthority& authority, std::string_view command,
+                                                      std::string_view window_label, std::string_view webview_label,
                                                       const Origin& origin);
 
 // The grants of one command that fit the caller, in order.
-std::vector<const CommandGrant*> filter_grants(const std::vector<CommandGrant>& grants,
-                                               std::string_view window_label,
-                                               std::string_view webview_label,
-                                               const Origin& origin);
+std::vector<const CommandGrant*> filter_grants(const std::vector<CommandGrant>& grants, std::string_view window_label,
+                                               std::string_view webview_label, const Origin& origin);
 
 struct AccessVerdict {
   bool allowed = false;
@@ -43,8 +39,8 @@ struct AccessVerdict {
 // ("plugin <group> not found" / "Command <command> not found"), else the application's
 // handler ("Command <full name> not found").
 AccessVerdict decide_command_access(const AccessAuthority& authority, std::string_view command,
-                                    std::string_view window_label,
-                                    std::string_view webview_label, const Origin& origin);
+                                    std::string_view window_label, std::string_view webview_label,
+                                    const Origin& origin);
 
 std::string not_allowed_message(std::string_view command);
 

@@ -20,8 +20,8 @@ namespace pello::acl {
 struct OriginRule {
   enum class Kind { Local, Remote };
   Kind kind = Kind::Local;
-  std::string source;                       // pattern text; empty for local
-  std::optional<url::UrlPattern> pattern;   // remote only
+  std::string source;                      // pattern text; empty for local
+  std::optional<url::UrlPattern> pattern;  // remote only
 };
 
 struct CommandGrant {

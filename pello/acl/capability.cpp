@@ -26,12 +26,10 @@ struct NamespaceShare {
 
 void add_scope(ResolvedScope& into, const Permission& permission) {
   if (permission.scope_allow) {
-    into.allow.insert(into.allow.end(), permission.scope_allow->begin(),
-                      permission.scope_allow->end());
+    into.allow.insert(into.allow.end(), permission.scope_allow->begin(), permission.scope_allow->end());
   }
   if (permission.scope_deny) {
-    into.deny.insert(into.deny.end(), permission.scope_deny->begin(),
-                     permission.scope_deny->end());
+    into.deny.insert(into.deny.end(), permission.scope_deny->begin(), permission.scope_deny->end());
   }
 }
 
@@ -76,8 +74,7 @@ class Expander {
 
   Result<Ok> expand_group(const std::string& ns, const PermissionGroup& group) {
     for (const std::string& member : group.permissions) {
-      Result<Ok> done = member.find(':') == std::string::npos ? expand_in(ns, member)
-                                                              : expand_reference(member);
+      Result<Ok> done = member.find(':') == std::string::npos ? expand_in(ns, member) : expand_reference(member);
       if (!done) return done;
     }
     return Ok{};
@@ -157,8 +154,7 @@ std::string command_key(std::string_view namespace_key, std::string_view command
   return key;
 }
 
-Result<AccessAuthority> resolve_access_authority(ManifestMap manifests,
-                                                 std::span<const Capability> capabilities,
+Result<AccessAuthority> resolve_access_authority(ManifestMap manifests, std::span<const Capability> capabilities,
                                                  bool has_app_manifest) {
   AccessAuthority authority;
   authority.has_app_manifest = has_app_manifest;
@@ -183,8 +179,7 @@ Result<AccessAuthority> resolve_access_authority(ManifestMap manifests,
           for (CommandGrant& g : these) g.scope_id = id;
         }
         auto& list = authority.command_grants[command_key(ns, command)];
-        list.insert(list.end(), std::make_move_iterator(these.begin()),
-                    std::make_move_iterator(these.end()));
+        list.insert(list.end(), std::make_move_iterator(these.begin()), std::make_move_iterator(these.end()));
       }
       for (const std::string& command : share.deny) {
         auto& list = authority.command_denials[command_key(ns, command)];

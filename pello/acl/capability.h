@@ -30,8 +30,7 @@ std::string command_key(std::string_view namespace_key, std::string_view command
 // allowed command one grant per origin (local first, then the remote URLs in order), each
 // with the capability's label patterns. Patterns are compiled here, each source text once.
 // Fails on a pattern that does not compile or a reference that names nothing.
-Result<AccessAuthority> resolve_access_authority(ManifestMap manifests,
-                                                 std::span<const Capability> capabilities,
+Result<AccessAuthority> resolve_access_authority(ManifestMap manifests, std::span<const Capability> capabilities,
                                                  bool has_app_manifest);
 
 }  // namespace pello::acl

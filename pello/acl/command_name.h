@@ -10,10 +10,10 @@ inline constexpr std::string_view kChannelFetchCommand = "plugin:__PELLO_CHANNEL
 inline constexpr std::string_view kPluginPrefix = "plugin:";
 
 struct CommandName {
-  bool builtin = false;       // the name begins with "plugin:"
-  std::string_view group;     // builtin: the text up to the first "|"; else empty
-  std::string_view command;   // builtin: the text between the first and second "|" (empty
-                              // without "|"); else the whole name
+  bool builtin = false;      // the name begins with "plugin:"
+  std::string_view group;    // builtin: the text up to the first "|"; else empty
+  std::string_view command;  // builtin: the text between the first and second "|" (empty
+                             // without "|"); else the whole name
 };
 
 // Views into `full`.

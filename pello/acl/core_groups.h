@@ -68,7 +68,7 @@ inline constexpr std::array<CoreGroup, 9> core_groups = {{
 }};
 
 // The members of the "core" manifest's default set follow the groups in this order.
-inline constexpr std::array<std::string_view, 9> core_default_order = {
-    "path", "event", "window", "webview", "app", "image", "resources", "menu", "tray"};
+inline constexpr std::array<std::string_view, 9> core_default_order = {"path",  "event",     "window", "webview", "app",
+                                                                       "image", "resources", "menu",   "tray"};
 
 }  // namespace pello::acl

@@ -25,8 +25,7 @@ bool is_local_origin(std::string_view address, const LocalPages& pages) {
       return true;
     }
   }
-  return std::find(pages.uri_schemes.begin(), pages.uri_schemes.end(), page.scheme) !=
-         pages.uri_schemes.end();
+  return std::find(pages.uri_schemes.begin(), pages.uri_schemes.end(), page.scheme) != pages.uri_schemes.end();
 }
 
 Origin classify_origin(std::string_view address, const LocalPages& pages) {

@@ -13,8 +13,8 @@
 #include <nlohmann/json.hpp>
 
 #include "pello/acl/authority.h"
-#include "pello/assets/asset_table.h"
 #include "pello/app/semver.h"
+#include "pello/assets/asset_table.h"
 
 namespace pello {
 
@@ -28,8 +28,8 @@ struct AppConfig {
   std::optional<std::string> product_name;
   std::optional<std::string> version;
   std::string identifier;
-  std::string pages_dir;             // a folder of built-in pages, or an http(s) address
-  std::vector<std::string> icons;    // packaging only
+  std::string pages_dir;           // a folder of built-in pages, or an http(s) address
+  std::vector<std::string> icons;  // packaging only
   bool with_global_api = false;
   bool lock_object_prototype = false;
   bool use_identifier_as_gtk_app_id = false;

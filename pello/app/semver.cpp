@@ -7,9 +7,7 @@ namespace pello {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ident_char(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-}
+bool is_ident_char(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; }
 
 // Reads a number at the front of `text`.
 Result<std::uint64_t> take_number(std::string_view& text, const char* what) {
@@ -36,8 +34,7 @@ Result<Ok> take_dot(std::string_view& text, const char* after) {
 }
 
 // Dot-separated identifiers up to `stop` (or the end).
-Result<std::string> take_identifiers(std::string_view& text, char stop, bool numeric_rule,
-                                     const char* what) {
+Result<std::string> take_identifiers(std::string_view& text, char stop, bool numeric_rule, const char* what) {
   const size_t end = std::min(text.find(stop), text.size());
   const std::string_view part = text.substr(0, end);
   size_t start = 0;

@@ -23,8 +23,8 @@ bool compress(const std::string& input, std::string& out) {
   size_t size = BrotliEncoderMaxCompressedSize(input.size());
   if (size == 0) size = input.size() + 1024;
   out.resize(size);
-  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT,
-                             input.size(), reinterpret_cast<const uint8_t*>(input.data()), &size,
+  if (!BrotliEncoderCompress(BROTLI_MAX_QUALITY, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_TEXT, input.size(),
+                             reinterpret_cast<const uint8_t*>(input.data()), &size,
                              reinterpret_cast<uint8_t*>(out.data()))) {
     return false;
   }
@@ -65,13 +65,11 @@ int main(int argc, char** argv) {
     src << "// " << argv[i] << ": " << raw.size() << " bytes, " << packed.size()
         << " compressed\nconstexpr unsigned char asset_" << n << "[] = {";
     for (size_t b = 0; b < packed.size(); ++b) {
-      src << (b % 16 == 0 ? "\n   " : "") << ' '
-          << static_cast<unsigned>(static_cast<unsigned char>(packed[b])) << ',';
+      src << (b % 16 == 0 ? "\n   " : "") << ' ' << static_cast<unsigned>(static_cast<unsigned char>(packed[b])) << ',';
     }
     src << "\n};\n";
     fill << "  table.entries.emplace(" << cpp_string_literal(argv[i])
-         << ", std::string_view(reinterpret_cast<const char*>(asset_" << n << "), sizeof asset_"
-         << n << "));\n";
+         << ", std::string_view(reinterpret_cast<const char*>(asset_" << n << "), sizeof asset_" << n << "));\n";
   }
   src << "}  // namespace\n\nnamespace " << argv[2] << " {\n\npello::AssetTable " << argv[3]
       << "() {\n  pello::AssetTable table;\n"

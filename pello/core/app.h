@@ -19,11 +19,17 @@ class App {
 
   // Managed state by type (manage_state / state).
   template <class T>
-  bool manage_state(T value) { return states_.manage<T>(std::move(value)); }
+  bool manage_state(T value) {
+    return states_.manage<T>(std::move(value));
+  }
   template <class T>
-  T* try_state() const { return states_.get<T>(); }
+  T* try_state() const {
+    return states_.get<T>();
+  }
   template <class T>
-  T& state() const { return *states_.get<T>(); }
+  T& state() const {
+    return *states_.get<T>();
+  }
 
   // The code the event loop ends with (set by request_exit; 0 by default).
   int exit_code() const { return exit_code_.load(); }
@@ -38,6 +44,8 @@ class App {
 };
 
 template <class T>
-bool manage_state(App& app, T value) { return app.manage_state<T>(std::move(value)); }
+bool manage_state(App& app, T value) {
+  return app.manage_state<T>(std::move(value));
+}
 
 }  // namespace pello

@@ -20,8 +20,8 @@ Registry& registry() {
 }
 
 bool name_char_ok(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-         c == '/' || c == ':' || c == '_';
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '/' ||
+         c == ':' || c == '_';
 }
 
 Result<Ok> emit(std::string_view target, std::string_view name, std::string_view payload_json) {
@@ -50,8 +50,7 @@ bool is_valid_event_name(std::string_view name) {
 }
 
 std::string invalid_event_name_text(std::string_view name) {
-  return "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`: `" +
-         std::string(name) + "`";
+  return "Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`: `" + std::string(name) + "`";
 }
 
 EventId listen_event(App&, std::string name, NativeListener listener) {
@@ -72,8 +71,7 @@ Result<Ok> emit_event(App&, std::string_view name, std::string_view payload_json
   return emit({}, name, payload_json);
 }
 
-Result<Ok> emit_event_to(App&, std::string_view target, std::string_view name,
-                         std::string_view payload_json) {
+Result<Ok> emit_event_to(App&, std::string_view target, std::string_view name, std::string_view payload_json) {
   return emit(target, name, payload_json);
 }
 

@@ -31,8 +31,7 @@ void unlisten_event(App& app, EventId id);
 // `payload_json` must be JSON text. `target` limits the page delivery to webviews (and windows)
 // of that label; empty means every webview.
 Result<Ok> emit_event(App& app, std::string_view name, std::string_view payload_json);
-Result<Ok> emit_event_to(App& app, std::string_view target, std::string_view name,
-                         std::string_view payload_json);
+Result<Ok> emit_event_to(App& app, std::string_view target, std::string_view name, std::string_view payload_json);
 
 // How the page side is reached: set once by the event plugin.
 using PageEventSink = std::function<void(std::string target, std::string name, std::string payload_json)>;

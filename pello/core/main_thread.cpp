@@ -26,9 +26,7 @@ void mark_main_thread() {
   g_marked.store(true, std::memory_order_release);
 }
 
-bool on_main_thread() {
-  return g_marked.load(std::memory_order_acquire) && std::this_thread::get_id() == g_main_id;
-}
+bool on_main_thread() { return g_marked.load(std::memory_order_acquire) && std::this_thread::get_id() == g_main_id; }
 
 bool post_to_main(std::function<void()> fn) {
   if (g_ended.load(std::memory_order_acquire)) return false;

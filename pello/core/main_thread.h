@@ -25,8 +25,8 @@ bool main_loop_ended();
 // deadlocks); from another thread it blocks until the loop has run it. Gives nothing when the loop
 // can no longer be reached.
 template <class F>
-auto run_on_main_and_wait(F&& fn) -> std::optional<std::conditional_t<
-    std::is_void_v<std::invoke_result_t<F>>, bool, std::invoke_result_t<F>>> {
+auto run_on_main_and_wait(F&& fn)
+    -> std::optional<std::conditional_t<std::is_void_v<std::invoke_result_t<F>>, bool, std::invoke_result_t<F>>> {
   using R = std::invoke_result_t<F>;
   if (on_main_thread()) {
     if constexpr (std::is_void_v<R>) {

@@ -78,8 +78,7 @@ void read_more(BodyRead* read) {
   g_input_stream_read_bytes_async(read->stream, 256 * 1024, G_PRIORITY_DEFAULT, nullptr, on_body_chunk, read);
 }
 
-void read_body_then(GInputStream* stream, bool raw,
-                    std::function<void(std::string, std::vector<std::uint8_t>)> done) {
+void read_body_then(GInputStream* stream, bool raw, std::function<void(std::string, std::vector<std::uint8_t>)> done) {
   if (!stream) {
     done({}, {});
     return;
@@ -99,7 +98,8 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* content_t
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   // These headers replace the response's own, so the media type goes in here too.
   soup_message_headers_append(headers, "Content-Type", content_type);
-  soup_message_headers_append(headers, "Access-Control-Allow-Origin", allow_origin.empty() ? "*" : allow_origin.c_str());
+  soup_message_headers_append(headers, "Access-Control-Allow-Origin",
+                              allow_origin.empty() ? "*" : allow_origin.c_str());
   soup_message_headers_append(headers, "Access-Control-Allow-Headers", "*");
   soup_message_headers_append(headers, "Access-Control-Allow-Methods", "POST, OPTIONS");
   soup_message_headers_append(headers, "Cache-Control", "no-store");
@@ -169,7 +169,7 @@ void handle_ipc_request(App& app, CommandBridge& bridge, WebKitURISchemeRequest*
   const bool raw = call.content_type.rfind("application/octet-stream", 0) == 0;
   read_body_then(webkit_uri_scheme_request_get_http_body(request), raw,
                  [handle, road, request, origin, call = std::move(call)](std::string body,
-                                                                   std::vector<std::uint8_t> raw_body) mutable {
+                                                                         std::vector<std::uint8_t> raw_body) mutable {
                    call.body = std::move(body);
                    call.raw_body = std::move(raw_body);
                    g_object_ref(request);

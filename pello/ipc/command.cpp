@@ -1,6 +1,5 @@
 #include "pello/ipc/command.h"
 
-
 namespace pello {
 namespace {
 
@@ -28,7 +27,6 @@ std::string type_name(const nlohmann::json& v) {
 std::string mismatch(const nlohmann::json& v, std::string_view expected) {
   return "invalid type: " + type_name(v) + ", expected " + std::string(expected);
 }
-
 
 }  // namespace
 

@@ -23,11 +23,11 @@ namespace pello {
 using InvokeBody = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
 
 struct Invoke {
-  std::string name;            // exactly as the page sent it
+  std::string name;  // exactly as the page sent it
   InvokeBody args;
-  std::string window_label;    // the calling window
-  std::string webview_label;   // the calling webview
-  std::string webview_url;     // the calling webview's address when the call arrived
+  std::string window_label;   // the calling window
+  std::string webview_label;  // the calling webview
+  std::string webview_url;    // the calling webview's address when the call arrived
   App* app = nullptr;
   Answerer answerer;
   // The access grants that fit the caller (into the application's access tables, which live as

@@ -174,8 +174,8 @@ class QuickReader {
   // rounding come out as they always have.
   bool number(nlohmann::json& out) {
     const char* start = p_;
-    while (p_ != end_ && ((*p_ >= '0' && *p_ <= '9') || *p_ == '-' || *p_ == '+' || *p_ == '.' || *p_ == 'e' ||
-                          *p_ == 'E'))
+    while (p_ != end_ &&
+           ((*p_ >= '0' && *p_ <= '9') || *p_ == '-' || *p_ == '+' || *p_ == '.' || *p_ == 'e' || *p_ == 'E'))
       ++p_;
     if (p_ == start) return false;
     out = nlohmann::json::parse(std::string_view(start, static_cast<std::size_t>(p_ - start)), nullptr, false);

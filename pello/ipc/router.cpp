@@ -49,7 +49,9 @@ void run_guarded(const std::string& name, Invoke& invoke, const std::function<vo
 }  // namespace
 
 std::string plugin_not_found_text(std::string_view group) { return "plugin " + std::string(group) + " not found"; }
-std::string command_not_found_text(std::string_view command) { return "Command " + std::string(command) + " not found"; }
+std::string command_not_found_text(std::string_view command) {
+  return "Command " + std::string(command) + " not found";
+}
 
 Delivery deliver_page_command(App& app, CommandBridge& bridge, IncomingCall call) {
   acl::LocalPages pages;
@@ -66,8 +68,8 @@ Delivery deliver_page_command(App& app, CommandBridge& bridge, IncomingCall call
   acl::AccessVerdict verdict;
   {
     std::lock_guard lock(bridge.access_lock);
-    verdict = acl::decide_command_access(*bridge.access_authority, call.name, call.window_label,
-                                         call.webview_label, origin);
+    verdict =
+        acl::decide_command_access(*bridge.access_authority, call.name, call.window_label, call.webview_label, origin);
   }
   if (!verdict.allowed) {
     answerer.reject(verdict.refusal);

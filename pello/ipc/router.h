@@ -16,13 +16,13 @@ namespace pello {
 
 // A call as it arrived, on either road.
 struct IncomingCall {
-  std::string name;            // the full command name as sent
-  std::string invoke_key;      // the key the call carries
-  std::string origin_address;  // "Origin" header (scheme road) or the webview's address (message road)
-  std::string content_type;    // "application/json" or "application/octet-stream"
-  std::string body;            // the arguments as sent
+  std::string name;                    // the full command name as sent
+  std::string invoke_key;              // the key the call carries
+  std::string origin_address;          // "Origin" header (scheme road) or the webview's address (message road)
+  std::string content_type;            // "application/json" or "application/octet-stream"
+  std::string body;                    // the arguments as sent
   std::vector<std::uint8_t> raw_body;  // scheme road, raw bytes: the body as it came, taken over
-  bool body_is_json_value = false;  // message road: `body` is JSON text already
+  bool body_is_json_value = false;     // message road: `body` is JSON text already
   std::string window_label;
   std::string webview_label;
   std::string webview_url;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "pello/text/utf8.h"
+
 namespace pello {
 namespace {
 
@@ -9,27 +11,6 @@ void append_u16(std::string& out, unsigned unit) {
   static const char* hex = "0123456789abcdef";
   out += "\\u";
   for (int shift = 12; shift >= 0; shift -= 4) out += hex[(unit >> shift) & 0xF];
-}
-
-// Decodes one UTF-8 sequence at `i`; gives U+FFFD for a broken one (and moves past one byte).
-std::uint32_t next_code_point(std::string_view s, std::size_t& i) {
-  auto b = static_cast<unsigned char>(s[i]);
-  int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-  if (len == 0 || i + len > s.size()) {
-    ++i;
-    return 0xFFFD;
-  }
-  std::uint32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-  for (int k = 1; k < len; ++k) {
-    auto c = static_cast<unsigned char>(s[i + k]);
-    if ((c & 0xC0) != 0x80) {
-      ++i;
-      return 0xFFFD;
-    }
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  i += len;
-  return cp;
 }
 
 }  // namespace
@@ -44,7 +25,8 @@ std::string script_string_literal(std::string_view text) {
       ++i;
       continue;
     }
-    std::uint32_t cp = next_code_point(text, i);
+    // Each maximal ill-formed sequence becomes U+FFFD, as the text helpers decode it.
+    std::uint32_t cp = text::next_code_point(text, i).value_or(U'\uFFFD');
     if (cp >= 0x10000) {
       cp -= 0x10000;
       append_u16(out, 0xD800 + (cp >> 10));

@@ -23,7 +23,9 @@ void register_listener(Invoke& invoke) {
   if (!event) return (void)reject_command(invoke, event.error());
   auto handler = arg_optional_u64(invoke, "handler");
   if (!handler) return (void)reject_command(invoke, handler.error());
-  if (!*handler) return (void)reject_command(invoke, invalid_args_text("handler", invoke.name, missing_key_text(invoke.name, "handler")));
+  if (!*handler)
+    return (void)reject_command(invoke,
+                                invalid_args_text("handler", invoke.name, missing_key_text(invoke.name, "handler")));
   auto& l = app_listeners();
   std::lock_guard lock(l.mutex);
   l.handlers[*event].push_back(**handler);

@@ -9,7 +9,8 @@ namespace {
 void fetch(Invoke& invoke) {
   auto id = arg_optional_u64(invoke, "id");
   if (!id) return (void)reject_command(invoke, id.error());
-  if (!*id) return (void)reject_command(invoke, invalid_args_text("id", invoke.name, missing_key_text(invoke.name, "id")));
+  if (!*id)
+    return (void)reject_command(invoke, invalid_args_text("id", invoke.name, missing_key_text(invoke.name, "id")));
   auto answer = channel_store_take(**id);
   if (!answer) return (void)reject_command(invoke, "channel " + std::to_string(**id) + " not found");
   switch (answer->kind) {

@@ -47,7 +47,9 @@ void listen(Invoke& invoke) {
   if (!name) return (void)reject_command(invoke, name.error());
   auto handler = arg_optional_u64(invoke, "handler");
   if (!handler) return (void)reject_command(invoke, handler.error());
-  if (!*handler) return (void)reject_command(invoke, invalid_args_text("handler", invoke.name, missing_key_text(invoke.name, "handler")));
+  if (!*handler)
+    return (void)reject_command(invoke,
+                                invalid_args_text("handler", invoke.name, missing_key_text(invoke.name, "handler")));
   EventId id = g_next_id++;
   listeners_by_webview()[invoke.webview_label].push_back({id, *name, **handler});
   resolve_command(invoke, id);
@@ -68,7 +70,8 @@ void unlisten(Invoke& invoke) {
 void emit(Invoke& invoke) {
   auto name = event_name_arg(invoke);
   if (!name) return (void)reject_command(invoke, name.error());
-  auto sent = emit_event(*invoke.app, *name, payload_arg(invoke).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
+  auto sent =
+      emit_event(*invoke.app, *name, payload_arg(invoke).dump(-1, ' ', true, nlohmann::json::error_handler_t::replace));
   if (!sent) return (void)reject_command(invoke, sent.error());
   resolve_command(invoke, nullptr);
 }
@@ -103,8 +106,9 @@ void deliver(const std::string& target, const std::string& name, const std::stri
       calls += "I.runCallback(" + std::to_string(l.handler) + ",{event:n,id:" + std::to_string(l.id) + ",payload:p});";
     }
     if (calls.empty()) continue;
-    std::string script = "(function(){var I=window.__PELLO_INTERNALS__;if(!I)return;var n=" + script_string_literal(name) +
-                         ";var p=" + script_json_value(payload_json) + ";" + calls + "})()";
+    std::string script =
+        "(function(){var I=window.__PELLO_INTERNALS__;if(!I)return;var n=" + script_string_literal(name) +
+        ";var p=" + script_json_value(payload_json) + ";" + calls + "})()";
     eval_in_webview(label, script);
   }
 }

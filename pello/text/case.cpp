@@ -24,8 +24,7 @@ pello::Result<std::string> unicode_lowercase(std::string_view text) {
     return pello::Err{std::string("text too long")};
   }
   // The root locale gives the language-neutral full mapping (no Turkish or Lithuanian rules).
-  auto unicode = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  auto unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
   unicode.toLower(icu::Locale::getRoot());
   std::string out;
   unicode.toUTF8String(out);

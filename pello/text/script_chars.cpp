@@ -31,10 +31,8 @@ bool is_unprintable(char32_t code_point) {
     case U_PARAGRAPH_SEPARATOR:
     case U_NON_SPACING_MARK:
     case U_COMBINING_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-      return true;
-    default:
-      return false;
+    case U_ENCLOSING_MARK: return true;
+    default: return false;
   }
 }
 

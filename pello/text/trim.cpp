@@ -7,8 +7,7 @@
 namespace pello::text {
 
 bool is_white_space(char32_t code_point) {
-  return code_point <= 0x10FFFF &&
-         u_hasBinaryProperty(static_cast<UChar32>(code_point), UCHAR_WHITE_SPACE);
+  return code_point <= 0x10FFFF && u_hasBinaryProperty(static_cast<UChar32>(code_point), UCHAR_WHITE_SPACE);
 }
 
 std::string_view trim(std::string_view text) {

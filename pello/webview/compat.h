@@ -19,8 +19,8 @@ inline std::string script_message_text(WebKitJavascriptResult* result) {
 
 // Evaluates a script in the top frame without waiting for it.
 inline void evaluate_script(WebKitWebView* view, const std::string& script) {
-  webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr,
-                                      nullptr, nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 }  // namespace pello::webkit_compat

@@ -40,8 +40,7 @@ struct WebContextSettings {
 };
 
 // Called once by the build: the GTK application the windows join, the hooks, the context settings.
-void init_webview_layer(App& app, GtkApplication* gtk_app, WebviewHooks hooks,
-                        WebContextSettings settings);
+void init_webview_layer(App& app, GtkApplication* gtk_app, WebviewHooks hooks, WebContextSettings settings);
 
 // The data folder for an identifier: $XDG_DATA_HOME/<identifier>, else
 // $HOME/.local/share/<identifier>.

@@ -15,9 +15,7 @@ void handle_scheme_request(WebKitURISchemeRequest* request, gpointer data) {
   (*static_cast<std::function<void(WebKitURISchemeRequest*)>*>(data))(request);
 }
 
-void free_scheme_handler(gpointer data) {
-  delete static_cast<std::function<void(WebKitURISchemeRequest*)>*>(data);
-}
+void free_scheme_handler(gpointer data) { delete static_cast<std::function<void(WebKitURISchemeRequest*)>*>(data); }
 
 }  // namespace
 
@@ -33,16 +31,15 @@ std::string default_data_directory(const std::string& identifier) {
   return base + "/" + identifier;
 }
 
-WebKitWebContext* make_web_context(const WebContextSettings& settings,
-                                   const std::vector<SchemeRegistration>& schemes) {
+WebKitWebContext* make_web_context(const WebContextSettings& settings, const std::vector<SchemeRegistration>& schemes) {
   const std::string& dir = settings.data_directory;
   g_mkdir_with_parents(dir.c_str(), 0700);
   std::string cache = dir + "/cache";
   g_autoptr(WebKitWebsiteDataManager) data = webkit_website_data_manager_new(
       "base-data-directory", dir.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   std::string cookies = dir + "/cookies.sqlite";
-  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data),
-                                               cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+  webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data), cookies.c_str(),
+                                               WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
 
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);

@@ -105,14 +105,14 @@ Result<Ok> eval_script(const WebviewWindow& w, std::string script);
 Result<Ok> with_webview(const WebviewWindow& w, std::function<void(WebKitWebView*)> fn);
 
 enum class WindowEventKind {
-  focused,           // `focused` tells gained (true) or lost (false)
-  resized,           // `width`, `height`: inner size in logical pixels
-  moved,             // `x`, `y`
+  focused,  // `focused` tells gained (true) or lost (false)
+  resized,  // `width`, `height`: inner size in logical pixels
+  moved,    // `x`, `y`
   close_requested,
   destroyed,
   scale_factor_changed,  // `scale`
   theme_changed,
-  drag_drop,         // `paths`
+  drag_drop,  // `paths`
 };
 
 struct WindowEvent {

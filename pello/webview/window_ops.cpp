@@ -89,7 +89,8 @@ Result<Ok> center_window(const WebviewWindow& w) {
   return with_entry<Ok>(w, [](Entry& e) -> Result<Ok> {
     GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(e.window));
     GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(e.window));
-    GdkMonitor* monitor = gdk ? gdk_display_get_monitor_at_window(display, gdk) : gdk_display_get_primary_monitor(display);
+    GdkMonitor* monitor =
+        gdk ? gdk_display_get_monitor_at_window(display, gdk) : gdk_display_get_primary_monitor(display);
     if (!monitor) monitor = gdk_display_get_monitor(display, 0);
     if (!monitor) return Err{std::string("no monitor to center on")};
     GdkRectangle area;

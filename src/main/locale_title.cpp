@@ -36,8 +36,7 @@ bool is_persian_locale(std::string_view text) {
   const auto trimmed = pello::text::trim(text);
   if (trimmed.empty()) return false;
   const auto language = pello::text::ascii_lowercase(trimmed.substr(0, trimmed.find_first_of("-.@_")));
-  return language == "fa" || language == "fas" || language == "per" || language == "pes" ||
-         language == "prs";
+  return language == "fa" || language == "fas" || language == "per" || language == "pes" || language == "prs";
 }
 
 std::string app_title_for_locale(const EnvLookup& lookup) {

@@ -6,9 +6,9 @@
 #include "config/app/build_app_context.h"
 #include "config/app/embedded_assets.h"
 #include "pello/app/build_app.h"
+#include "src/main/command_dispatcher.h"
 #include "src/main/command_line.h"
 #include "src/main/locale_title.h"
-#include "src/main/command_dispatcher.h"
 #include "src/main/setup_app.h"
 #include "src/main/setup_env.h"
 #include "src/main/webkit_env.h"
@@ -21,12 +21,9 @@ void run_app(int argc, char** argv) {
 
   // The one-shot modes end the process before anything else is touched.
   switch (scan_one_shot_flags(args)) {
-    case OneShotMode::signin_state:
-      quvel::signin::signin_state_mode();
-    case OneShotMode::signout:
-      quvel::signin::signout_mode();
-    case OneShotMode::none:
-      break;
+    case OneShotMode::signin_state: quvel::signin::signin_state_mode();
+    case OneShotMode::signout: quvel::signin::signout_mode();
+    case OneShotMode::none: break;
   }
 
   // Still the only thread of the process, so changing the environment is safe.
@@ -49,8 +46,7 @@ void run_app(int argc, char** argv) {
   });
 
   // The configuration is built on context_thread while this thread waits for it.
-  pello::AppContext context =
-      config::build_app_context_on_context_thread(config::make_asset_table());
+  pello::AppContext context = config::build_app_context_on_context_thread(config::make_asset_table());
 
   pello::App& app = pello::build_app(std::move(builder), std::move(context));
   pello::run_event_loop(app);

@@ -8,9 +8,9 @@
 #include "pello/webview/window.h"
 #include "src/main/page_script.h"
 #include "src/main/permission_policy.h"
-#include "src/update/updater.h"
 #include "src/signin/signin_hooks.h"
 #include "src/signin/start_step.h"
+#include "src/update/updater.h"
 
 namespace quvel {
 namespace {
@@ -52,9 +52,7 @@ PermissionHost permission_host(const std::string& start_url) {
 
 }  // namespace
 
-bool is_external_address(std::string_view address) {
-  return address.size() >= 4 && address.substr(0, 4) == "http";
-}
+bool is_external_address(std::string_view address) { return address.size() >= 4 && address.substr(0, 4) == "http"; }
 
 pello::Result<pello::Ok> setup_app(pello::App& app, SetupEnv env) {
   pello::manage_state(app, UpdateSlot{});
@@ -65,8 +63,9 @@ pello::Result<pello::Ok> setup_app(pello::App& app, SetupEnv env) {
 
   static_cast<void>(pello::with_webview(*window, enable_media_in_webview));
   if (is_external_address(env.start_url)) {
-    static_cast<void>(pello::with_webview(
-        *window, [host = permission_host(env.start_url)](WebKitWebView* view) { hook_permission_requests(host, view); }));
+    static_cast<void>(pello::with_webview(*window, [host = permission_host(env.start_url)](WebKitWebView* view) {
+      hook_permission_requests(host, view);
+    }));
   }
 
   signin::install_signin_hooks(*window, env.start_url);  // only when the shared sign-in is on

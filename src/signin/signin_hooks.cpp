@@ -14,10 +14,8 @@ WatchedWindow watched_window(const pello::WebviewWindow& window) {
 
 void install_signin_hooks(const pello::WebviewWindow& main_window, const std::string& start_url) {
   if (!shared_signin_enabled()) return;
-  (void)pello::on_window_event(main_window,
-                               [window = watched_window(main_window), url = start_url](const pello::WindowEvent& event) {
-                                 focus_hook(window, url, event);
-                               });
+  (void)pello::on_window_event(main_window, [window = watched_window(main_window), url = start_url](
+                                                const pello::WindowEvent& event) { focus_hook(window, url, event); });
   start_signout_watcher_thread(watched_window(main_window), start_url);
 }
 

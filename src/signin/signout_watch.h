@@ -13,8 +13,8 @@ namespace quvel::signin {
 
 // The three operations the poll needs of the main window; each may be called from any thread.
 struct WatchedWindow {
-  std::function<bool()> webview_url;  // true while the window's webview can be reached
-  std::function<void()> clear_browsing_data;  // all website data, of all time
+  std::function<bool()> webview_url;                     // true while the window's webview can be reached
+  std::function<void()> clear_browsing_data;             // all website data, of all time
   std::function<bool(const std::string& url)> navigate;  // true when the load reached the webview
 };
 

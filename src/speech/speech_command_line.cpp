@@ -34,8 +34,7 @@ char32_t decode_at(std::string_view text, std::size_t& at) {
 // The Unicode White_Space property.
 bool is_white_space(char32_t cp) {
   return (cp >= 0x09 && cp <= 0x0D) || cp == 0x20 || cp == 0x85 || cp == 0xA0 || cp == 0x1680 ||
-         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F ||
-         cp == 0x205F || cp == 0x3000;
+         (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 || cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
 }
 
 }  // namespace
@@ -77,8 +76,7 @@ std::string speech_language_code(std::string_view lang) {
 }
 
 std::vector<std::string> speak_command(std::string_view engine, std::string_view rate_text,
-                                       const std::optional<std::string>& language_code,
-                                       std::string_view text) {
+                                       const std::optional<std::string>& language_code, std::string_view text) {
   std::vector<std::string> argv{std::string(engine), "-r", std::string(rate_text)};
   if (language_code) {
     argv.emplace_back("-l");

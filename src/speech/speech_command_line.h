@@ -26,7 +26,6 @@ std::string speech_language_code(std::string_view lang);
 
 // The speaking command: engine "-r" rate ["-l" code] "--" text.
 std::vector<std::string> speak_command(std::string_view engine, std::string_view rate_text,
-                                       const std::optional<std::string>& language_code,
-                                       std::string_view text);
+                                       const std::optional<std::string>& language_code, std::string_view text);
 
 }  // namespace quvel

@@ -16,8 +16,9 @@ void cancel_speech(const std::string& engine) {
 }  // namespace
 
 std::optional<std::string> find_speech_engine() {
-  auto status = pello::run_process_wait({"which", std::string(kSpeechEngine)},
-                                 {pello::ChildStream::inherit, pello::ChildStream::discard, pello::ChildStream::discard});
+  auto status =
+      pello::run_process_wait({"which", std::string(kSpeechEngine)},
+                              {pello::ChildStream::inherit, pello::ChildStream::discard, pello::ChildStream::discard});
   if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0) return std::nullopt;
   return std::string(kSpeechEngine);
 }
@@ -39,8 +40,7 @@ void tts_stop() {
   if (auto engine = find_speech_engine()) cancel_speech(*engine);
 }
 
-pello::Result<pello::Ok> tts_speak(std::string_view text, const std::optional<std::string>& lang,
-                                   float rate) {
+pello::Result<pello::Ok> tts_speak(std::string_view text, const std::optional<std::string>& lang, float rate) {
   auto engine = find_speech_engine();
   if (!engine) return pello::Err{std::string(kNoTtsBackend)};
   std::string_view spoken = first_code_points(text, kMaxSpokenCodePoints);
@@ -49,7 +49,8 @@ pello::Result<pello::Ok> tts_speak(std::string_view text, const std::optional<st
   std::optional<std::string> language;
   if (lang) language = speech_language_code(*lang);
   auto argv = speak_command(*engine, speech_rate_text(rate), language, spoken);
-  return pello::spawn_process(argv, {pello::ChildStream::inherit, pello::ChildStream::discard, pello::ChildStream::discard});
+  return pello::spawn_process(argv,
+                              {pello::ChildStream::inherit, pello::ChildStream::discard, pello::ChildStream::discard});
 }
 
 }  // namespace quvel

@@ -34,7 +34,6 @@ void tts_stop();
 
 // "tts_speak": cancels current speech, then speaks the first 400 code points of `text` without
 // waiting. "no tts backend" without an engine; the system's error text when it cannot start.
-pello::Result<pello::Ok> tts_speak(std::string_view text, const std::optional<std::string>& lang,
-                                   float rate);
+pello::Result<pello::Ok> tts_speak(std::string_view text, const std::optional<std::string>& lang, float rate);
 
 }  // namespace quvel

@@ -13,14 +13,14 @@ constexpr std::uint8_t kBad = 0xFF;
 constexpr std::array<std::uint8_t, 256> make_table() {
   std::array<std::uint8_t, 256> table{};
   table.fill(kBad);
-  for (int i = 0; i < 26; ++i) {
+  for (std::size_t i = 0; i < 26; ++i) {
     table['A' + i] = static_cast<std::uint8_t>(i);
     table['a' + i] = static_cast<std::uint8_t>(26 + i);
   }
-  for (int i = 0; i < 10; ++i) table['0' + i] = static_cast<std::uint8_t>(52 + i);
+  for (std::size_t i = 0; i < 10; ++i) table['0' + i] = static_cast<std::uint8_t>(52 + i);
   table['+'] = 62;
   table['/'] = 63;
-  for (unsigned char c : {'\t', '\n', '\r', ' '}) table[c] = kSkip;
+  for (char c : {'\t', '\n', '\r', ' '}) table[static_cast<unsigned char>(c)] = kSkip;
   table['='] = kStop;
   return table;
 }

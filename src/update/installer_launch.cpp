@@ -1,8 +1,8 @@
 #include "src/update/installer_launch.h"
 
 #include "pello/text/case.h"
-#include "src/update/path_text.h"
 #include "src/update/installer_name.h"
+#include "src/update/path_text.h"
 
 namespace quvel {
 

@@ -9,8 +9,7 @@
 
 namespace quvel {
 
-inline constexpr std::array<std::string_view, 4> installer_suffixes = {".exe", ".msi", ".appimage",
-                                                                       ".deb"};
+inline constexpr std::array<std::string_view, 4> installer_suffixes = {".exe", ".msi", ".appimage", ".deb"};
 inline constexpr std::size_t kMaxInstallerNameLength = 128;
 
 inline constexpr std::string_view kBadInstallerName = "bad installer name";

@@ -12,8 +12,7 @@ std::int32_t update_percent(std::uint64_t received, std::uint64_t total) {
 }
 
 std::string update_progress_payload(const UpdateProgress& progress) {
-  return "{\"received\":" + std::to_string(progress.received) +
-         ",\"total\":" + std::to_string(progress.total) +
+  return "{\"received\":" + std::to_string(progress.received) + ",\"total\":" + std::to_string(progress.total) +
          ",\"percent\":" + std::to_string(progress.percent) + "}";
 }
 

@@ -11,9 +11,9 @@
 
 #include "pello/core/process.h"
 #include "src/update/chunk_base64.h"
-#include "src/update/path_text.h"
 #include "src/update/installer_launch.h"
 #include "src/update/installer_name.h"
+#include "src/update/path_text.h"
 
 namespace quvel {
 namespace {
@@ -101,8 +101,7 @@ pello::Result<std::string> quvel_update_begin(UpdateSlot& slot, std::string_view
   fs::path folder = update_folder();
   auto dir = open_update_folder(folder);
   if (!dir) return pello::Err{dir.take_error()};
-  FileDescriptor file(::openat(dir->get(), name->c_str(),
-                               O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
+  FileDescriptor file(::openat(dir->get(), name->c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (file.get() < 0) return os_error(errno);
 
   fs::path path = folder / *name;
@@ -111,8 +110,7 @@ pello::Result<std::string> quvel_update_begin(UpdateSlot& slot, std::string_view
   return path_answer_text(path);
 }
 
-pello::Result<std::uint64_t> quvel_update_chunk(UpdateSlot& slot, std::string_view data,
-                                                const EventEmitter& emit) {
+pello::Result<std::uint64_t> quvel_update_chunk(UpdateSlot& slot, std::string_view data, const EventEmitter& emit) {
   auto bytes = decode_update_base64(data);
   if (!bytes) return pello::Err{std::string(kBadBase64)};
   UpdateProgress progress;
@@ -126,8 +124,7 @@ pello::Result<std::uint64_t> quvel_update_chunk(UpdateSlot& slot, std::string_vi
       return pello::Err{written.take_error()};
     }
     download.received += bytes->size();
-    progress = {download.received, download.total,
-                update_percent(download.received, download.total)};
+    progress = {download.received, download.total, update_percent(download.received, download.total)};
   }
   emit_update_progress(emit, progress);
   return progress.received;
@@ -150,8 +147,8 @@ pello::Result<std::string> quvel_update_install(UpdateSlot& slot, const AppExit&
   }
   InstallerLaunch launch = installer_launch(download.path);
   if (launch.make_executable) (void)::chmod(download.path.c_str(), 0755);
-  auto started =
-      pello::spawn_process(launch.argv, {pello::ChildStream::inherit, pello::ChildStream::discard, pello::ChildStream::discard});
+  auto started = pello::spawn_process(
+      launch.argv, {pello::ChildStream::inherit, pello::ChildStream::discard, pello::ChildStream::discard});
   if (!started) return pello::Err{std::string(kFailedToStartInstaller) + started.error()};
   schedule_exit(app_exit);
   return path_answer_text(download.path);

@@ -58,8 +58,7 @@ pello::Result<std::string> quvel_update_begin(UpdateSlot& slot, std::string_view
 
 // "quvel_update_chunk": decodes `data`, appends it and emits the progress event. Gives the bytes
 // received since begin.
-pello::Result<std::uint64_t> quvel_update_chunk(UpdateSlot& slot, std::string_view data,
-                                                const EventEmitter& emit);
+pello::Result<std::uint64_t> quvel_update_chunk(UpdateSlot& slot, std::string_view data, const EventEmitter& emit);
 
 // "quvel_update_install": checks the file against the counts, starts its installer and schedules
 // the application's end. Gives the file's path as text.
@@ -67,7 +66,6 @@ pello::Result<std::string> quvel_update_install(UpdateSlot& slot, const AppExit&
 
 // Waits `delay`, then asks the loop to end with 0; when that can't be delivered, cleans up and ends
 // the process with 0.
-void exit_after_install(const AppExit& app_exit,
-                        std::chrono::milliseconds delay = kExitDelayAfterInstall);
+void exit_after_install(const AppExit& app_exit, std::chrono::milliseconds delay = kExitDelayAfterInstall);
 
 }  // namespace quvel

@@ -12,8 +12,8 @@
 #include <string>
 
 #include "config/app/build_app_context.h"
-#include "pello/core/exit.h"
 #include "pello/app/build_app.h"
+#include "pello/core/exit.h"
 #include "src/main/command_dispatcher.h"
 #include "src/update/updater.h"
 #include "tests/support/scheme_window.h"

@@ -23,11 +23,11 @@
 #include <string>
 #include <thread>
 
+#include "pello/app/build_app.h"
 #include "pello/core/async.h"
 #include "pello/core/events.h"
 #include "pello/core/exit.h"
 #include "pello/ipc/command.h"
-#include "pello/app/build_app.h"
 #include "pello/plugins/builtin.h"
 #include "pello/webview/window.h"
 #include "tests/support/shell_test_context.h"
@@ -74,7 +74,8 @@ std::string window_operations(pello::App& app, const pello::WebviewWindow& w) {
   if (!pello::show_window(w) || !eventually(w, [](auto& s) { return s.visible; })) return "show";
   if (!pello::focus_window(w)) return "focus";
   auto url = pello::webview_url(w);
-  if (!url || url->rfind("pello://localhost/index.html?case=window_ops", 0) != 0) return "webview_url " + (url ? *url : url.error());
+  if (!url || url->rfind("pello://localhost/index.html?case=window_ops", 0) != 0)
+    return "webview_url " + (url ? *url : url.error());
   pello::WebviewWindow gone{&app, "nope"};
   auto missing = pello::show_window(gone);
   if (missing || missing.error() != "window `nope` not found") return "an operation on a window that is gone";
@@ -182,7 +183,8 @@ bool handle(pello::Invoke& invoke) {
   if (name == "clear_data") {
     pello::spawn_async([invoke]() mutable {
       auto window = pello::calling_window(invoke);
-      auto cleared = window ? pello::clear_browsing_data(*window) : pello::Result<pello::Ok>(pello::Err{window.error()});
+      auto cleared =
+          window ? pello::clear_browsing_data(*window) : pello::Result<pello::Ok>(pello::Err{window.error()});
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       if (!cleared) return (void)pello::reject_command(invoke, cleared.error());
       pello::resolve_command(invoke, nullptr);
@@ -216,8 +218,8 @@ int main(int argc, char** argv) {
     settings.label = "main";
     // "csp:<case>" runs the case on the page whose content policy keeps calls on the message road.
     bool message_road = test_case.rfind("csp:", 0) == 0;
-    settings.url = std::string(message_road ? "csp.html" : "index.html") + "?case=" +
-                   (message_road ? test_case.substr(4) : test_case);
+    settings.url = std::string(message_road ? "csp.html" : "index.html") +
+                   "?case=" + (message_road ? test_case.substr(4) : test_case);
     settings.title = "shell test";
     settings.inner_size = {800, 600};
     settings.min_inner_size = pello::LogicalSize{480, 360};
@@ -227,7 +229,8 @@ int main(int argc, char** argv) {
     settings.add_initialization_script(
         "window.__seenAtStart = typeof window.__PELLO__ === 'object' && "
         "typeof window.__PELLO__.core.invoke === 'function';\n"
-        "window.__testKey = " + nlohmann::json(test_case.rfind("bad_", 0) == 0 ? key : "").dump() + ";\n");
+        "window.__testKey = " +
+        nlohmann::json(test_case.rfind("bad_", 0) == 0 ? key : "").dump() + ";\n");
     auto made = pello::create_webview_window(app, settings);
     if (!made) return pello::Err{made.error()};
     return pello::Ok{};

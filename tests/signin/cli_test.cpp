@@ -173,9 +173,8 @@ TEST_P(Cli, NeitherModeChangesTheEnvironmentOrStartsGtk) {
 TEST_P(Cli, BothFlagsRunTheStateModeOnly) {
   if (!is_real_program()) GTEST_SKIP() << "the choice between the flags belongs to the program's start-up";
   store_valid();
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"--quvel-signout", "--quvel-signin-state"},
-        std::vector<std::string>{"--quvel-signin-state", "--quvel-signout"}}) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--quvel-signout", "--quvel-signin-state"},
+                                               std::vector<std::string>{"--quvel-signin-state", "--quvel-signout"}}) {
     auto r = run(args);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, kStateLineIn);
@@ -188,8 +187,8 @@ TEST_P(Cli, BothFlagsRunTheStateModeOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Cli, ::testing::ValuesIn(programs()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param == SIGNIN_CLI_DRIVER ? std::string("driver") : std::string("program");
+                         [](const ::testing::TestParamInfo<std::string>& param_info) {
+                           return param_info.param == SIGNIN_CLI_DRIVER ? std::string("driver") : std::string("program");
                          });
 
 class CliNoProvider : public ::testing::TestWithParam<std::string> {};
@@ -213,8 +212,8 @@ TEST_P(CliNoProvider, StateIsSignedOutAndSignOutIsNoVault) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, CliNoProvider, ::testing::ValuesIn(programs()),
-                         [](const ::testing::TestParamInfo<std::string>& info) {
-                           return info.param == SIGNIN_CLI_DRIVER ? std::string("driver") : std::string("program");
+                         [](const ::testing::TestParamInfo<std::string>& param_info) {
+                           return param_info.param == SIGNIN_CLI_DRIVER ? std::string("driver") : std::string("program");
                          });
 
 }  // namespace

@@ -87,7 +87,10 @@ TEST_F(Exchanges, StatusClasses) {
                         {300, "unavailable"}, {999, "unavailable"}};
   for (const Exchange& ex : kExchanges) {
     for (const Case& c : cases) {
-      fake_route(ex.path, {{"status", c.status}, {"stall", "body"}, {"body", "{}"}, {"stall_bytes", 1},
+      fake_route(ex.path, {{"status", c.status},
+                           {"stall", "body"},
+                           {"body", "{}"},
+                           {"stall_bytes", 1},
                            {"headers", json::array({json::array({"Location", "https://app.quvel.io/elsewhere"})})}});
       const auto start = std::chrono::steady_clock::now();
       EXPECT_EQ(ex.call(client_), c.expect) << ex.path << " " << c.status;
@@ -122,8 +125,10 @@ TEST_F(Exchanges, BodiesThatAreNotJsonOrLackFields) {
       R"({"token":"a"} trailing)",
       "\xEF\xBB\xBF{}",
       // Good for every exchange but for what follows the NUL.
-      R"({"token":"a","refreshToken":"b","ticket":"0123456789abcdef","user":{"id":"u1"}})" + std::string("\0garbage", 8),
-      "{\"token\":\"\xFF\",\"refreshToken\":\"b\",\"ticket\":\"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\"}",
+      R"({"token":"a","refreshToken":"b","ticket":"0123456789abcdef","user":{"id":"u1"}})" +
+          std::string("\0garbage", 8),
+      "{\"token\":\"\xFF\",\"refreshToken\":\"b\",\"ticket\":"
+      "\"\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\"}",
       std::string(100000, '['),
   };
   for (const Exchange& ex : kExchanges) {
@@ -167,7 +172,7 @@ TEST_F(Exchanges, BodiesThatAreNotJsonOrLackFields) {
 
 TEST_F(Exchanges, AnswersThatAreNotHttpAreUnavailable) {
   for (const std::string& raw : {std::string("garbage\r\n\r\n"), std::string(""), std::string("HTTP/1.1 abc\r\n\r\n"),
-                                std::string("\x00\x01\x02\xff", 4)}) {
+                                 std::string("\x00\x01\x02\xff", 4)}) {
     fake_route(kRefresh, {{"raw_b64", signin_test::base64(raw)}});
     EXPECT_EQ(kExchanges[0].call(client_), "unavailable") << raw;
   }
@@ -177,7 +182,8 @@ TEST_F(Exchanges, AnswersThatAreNotHttpAreUnavailable) {
 }
 
 TEST_F(Exchanges, RequestsCarryExactBodiesAndHeaders) {
-  fake_route(kRefresh, {{"body", kGoodRefresh}, {"headers", json::array({json::array({"Set-Cookie", "sid=1; Path=/"})})}});
+  fake_route(kRefresh,
+             {{"body", kGoodRefresh}, {"headers", json::array({json::array({"Set-Cookie", "sid=1; Path=/"})})}});
   fake_route(kTicket, {{"body", kGoodTicket}});
   fake_route(kRedeem, {{"body", kGoodRedeem}});
   fake_route(kLogout, {{"status", 204}});
@@ -225,7 +231,7 @@ TEST_F(Exchanges, LongBodiesGoWhole) {
 TEST_F(Exchanges, AccessTokenWithControlCharacterIsNeverSent) {
   fake_route(kTicket, {{"body", kGoodTicket}});
   for (const std::string& token : {std::string("a\r\nX-Injected: 1"), std::string("a\nb"), std::string("a\x01"),
-                                  std::string("a\x7f"), std::string("a\0b", 3)}) {
+                                   std::string("a\x7f"), std::string("a\0b", 3)}) {
     auto r = request_ticket(client_, token);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().kind, NetError::Kind::unavailable);

@@ -1,7 +1,7 @@
 // The device lock between two real processes.
-#include <chrono>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <chrono>
 #include <thread>
 
 #include <gtest/gtest.h>

@@ -50,8 +50,9 @@ TEST_F(Slow, HandshakeThatNeverEndsIsUnavailableAfterFourSeconds) {
 
 // The status comes after 5 s and the body never ends: the body gets a fresh 8 s of its own.
 TEST_F(Slow, BodyThatStallsIsABadReplyEightSecondsAfterTheStatus) {
-  signin_test::fake_route("/api/sso/ticket",
-                          {{"delay", 5}, {"stall", "body"}, {"body", R"({"ticket":"0123456789abcdef"})"}, {"stall_bytes", 5}});
+  signin_test::fake_route(
+      "/api/sso/ticket",
+      {{"delay", 5}, {"stall", "body"}, {"body", R"({"ticket":"0123456789abcdef"})"}, {"stall_bytes", 5}});
   const auto start = Clock::now();
   auto r = request_ticket(signin_http_client(), "acc");
   const auto took = Clock::now() - start;

@@ -23,12 +23,19 @@ using namespace shared_signin;
 
 const std::string kToken = "rt-0123456789abcdef/+=";
 
-const SecretSchema kSiblingSchema = {
-    "org.example.Sibling",
-    SECRET_SCHEMA_NONE,
-    {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING}, {"username", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr,
-     SECRET_SCHEMA_ATTRIBUTE_STRING}},
-    0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+const SecretSchema kSiblingSchema = {"org.example.Sibling",
+                                     SECRET_SCHEMA_NONE,
+                                     {{"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      {"username", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                      {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+                                     0,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr,
+                                     nullptr};
 
 // A sibling that stores through the command-line client: no schema name, the secret on standard input.
 bool store_with_secret_tool(const std::string& text) {
@@ -37,8 +44,8 @@ bool store_with_secret_tool(const std::string& text) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
-  const char* argv[] = {"secret-tool", "store", "--label=sibling", "service", "quvel.desktop.signin",
-                        "username", "shared", nullptr};
+  const char* argv[] = {"secret-tool",          "store",    "--label=sibling", "service",
+                        "quvel.desktop.signin", "username", "shared",          nullptr};
   pid_t pid = -1;
   const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
@@ -49,9 +56,9 @@ bool store_with_secret_tool(const std::string& text) {
 
 bool store_with_sibling_schema(const std::string& text) {
   GError* error = nullptr;
-  const bool stored = secret_password_store_sync(&kSiblingSchema, SECRET_COLLECTION_DEFAULT, "sibling", text.c_str(),
-                                                 nullptr, &error, "service", "quvel.desktop.signin", "username",
-                                                 "shared", nullptr);
+  const bool stored =
+      secret_password_store_sync(&kSiblingSchema, SECRET_COLLECTION_DEFAULT, "sibling", text.c_str(), nullptr, &error,
+                                 "service", "quvel.desktop.signin", "username", "shared", nullptr);
   if (error != nullptr) g_error_free(error);
   return stored;
 }
@@ -68,8 +75,8 @@ std::vector<StoredItem> items_of_the_entry() {
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error);
   EXPECT_NE(service, nullptr);
   if (service == nullptr) return out;
-  SecretCollection* collection =
-      secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_LOAD_ITEMS, nullptr, &error);
+  SecretCollection* collection = secret_collection_for_alias_sync(service, SECRET_COLLECTION_DEFAULT,
+                                                                  SECRET_COLLECTION_LOAD_ITEMS, nullptr, &error);
   EXPECT_NE(collection, nullptr) << (error != nullptr ? error->message : "");
   GList* items = collection != nullptr ? secret_collection_get_items(collection) : nullptr;
   for (GList* l = items; l != nullptr; l = l->next) {
@@ -77,7 +84,8 @@ std::vector<StoredItem> items_of_the_entry() {
     GHashTable* attrs = secret_item_get_attributes(item);
     auto* svc = static_cast<const char*>(g_hash_table_lookup(attrs, "service"));
     auto* user = static_cast<const char*>(g_hash_table_lookup(attrs, "username"));
-    if (svc != nullptr && user != nullptr && std::string(svc) == "quvel.desktop.signin" && std::string(user) == "shared") {
+    if (svc != nullptr && user != nullptr && std::string(svc) == "quvel.desktop.signin" &&
+        std::string(user) == "shared") {
       StoredItem stored;
       gchar* label = secret_item_get_label(item);
       stored.label = label != nullptr ? label : "";
@@ -177,7 +185,8 @@ TEST_F(Vault, StoredTextsReadByTheAcceptanceRulesAndStayStored) {
 
 TEST_F(Vault, SecretsOfAnyBytesNeverCrash) {
   // Not UTF-8: the store's failure, not absent.
-  for (const std::string& bytes : {std::string("\xFF\xFE"), std::string("{\"v\":1,\xC3}"), std::string("\xED\xA0\x80")}) {
+  for (const std::string& bytes :
+       {std::string("\xFF\xFE"), std::string("{\"v\":1,\xC3}"), std::string("\xED\xA0\x80")}) {
     ASSERT_TRUE(vault_write(target_, bytes).ok());
     EXPECT_FALSE(read_shared_record(target_).ok());
   }

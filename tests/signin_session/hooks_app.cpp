@@ -15,8 +15,8 @@
 
 #include "config/app/build_app_context.h"
 #include "config/app/embedded_assets.h"
-#include "pello/core/exit.h"
 #include "pello/app/build_app.h"
+#include "pello/core/exit.h"
 #include "pello/webview/window.h"
 #include "src/signin/signin_hooks.h"
 #include "tests/support/temp_dir.h"
@@ -99,6 +99,7 @@ int main(int argc, char** argv) {
     std::thread(check, std::ref(app), *made, dir, on).detach();
     return pello::Ok{};
   });
-  pello::App& app = pello::build_app(std::move(builder), quvel::config::build_app_context(quvel::config::make_asset_table()));
+  pello::App& app =
+      pello::build_app(std::move(builder), quvel::config::build_app_context(quvel::config::make_asset_table()));
   pello::run_event_loop(app);
 }

@@ -217,7 +217,9 @@ TEST_F(StartStep, NextStartUsesTheRotatedTokenAfterAnOfflineTicket) {
   fake_route(kTicketPath, {{"body", R"({"ticket":"0123456789abcdef"})"}});
   const StartRun second = start();
   EXPECT_EQ(second.log, log_line("start: shared session \u2192 ticket hand-off"));
-  EXPECT_EQ(second.first, "https://app.quvel.io/api/sso/session?ticket=0123456789abcdef&next=%2Fapp%2Fostrel%3Fstandalone%3D1%26sv%3D2.0.0.14");
+  EXPECT_EQ(second.first,
+            "https://app.quvel.io/api/sso/"
+            "session?ticket=0123456789abcdef&next=%2Fapp%2Fostrel%3Fstandalone%3D1%26sv%3D2.0.0.14");
   auto refresh = fake_requests_to(kRefreshPath);
   ASSERT_EQ(refresh.size(), 1u);
   EXPECT_EQ(refresh[0]["body"], (json{{"refreshToken", kNewToken}}.dump()));
@@ -252,9 +254,7 @@ TEST_P(StartStepFailures, ReasonAndStoredRecord) {
 
   const auto record = stored();
   switch (c.left) {
-    case Left::deleted:
-      EXPECT_FALSE(record.has_value());
-      break;
+    case Left::deleted: EXPECT_FALSE(record.has_value()); break;
     case Left::unchanged:
       ASSERT_TRUE(record.has_value());
       EXPECT_EQ(record->refresh_token, kOldToken);
@@ -277,16 +277,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"refresh503", {{"status", 503}}, nullptr, "offline", Left::unchanged},
         FailureCase{"refreshHtml", {{"body", "<html>hi</html>"}}, nullptr, "offline", Left::unchanged},
         FailureCase{"refreshNoNewToken", {{"body", R"({"token":"a"})"}}, nullptr, "offline", Left::unchanged},
-        FailureCase{"refreshTokenNotString", {{"body", R"({"token":5,"refreshToken":"new.refresh/token+0123456789=="})"}},
-                    nullptr, "offline", Left::unchanged},
+        FailureCase{"refreshTokenNotString",
+                    {{"body", R"({"token":5,"refreshToken":"new.refresh/token+0123456789=="})"}},
+                    nullptr,
+                    "offline",
+                    Left::unchanged},
         FailureCase{"refreshNoConnection", {{"raw_b64", ""}}, nullptr, "offline", Left::unchanged},
-        FailureCase{"newTokenBreaksRules", {{"body", R"({"token":"a","refreshToken":"short"})"}}, nullptr, "no-vault",
+        FailureCase{"newTokenBreaksRules",
+                    {{"body", R"({"token":"a","refreshToken":"short"})"}},
+                    nullptr,
+                    "no-vault",
                     Left::unchanged},
         FailureCase{"ticket503", kOk, {{"status", 503}}, "offline", Left::rotated},
         FailureCase{"ticket401", kOk, {{"status", 401}}, "refused", Left::deleted},
         FailureCase{"ticket403", kOk, {{"status", 403}}, "refused", Left::deleted},
         FailureCase{"ticketTooShort", kOk, {{"body", R"({"ticket":"0123456789abcde"})"}}, "offline", Left::rotated}),
-    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<FailureCase>& param_info) { return std::string(param_info.param.name); });
 
 // A session bus on which nothing offers the Secret Service.
 class StartStepNoStore : public ::testing::Test {

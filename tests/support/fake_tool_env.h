@@ -71,9 +71,7 @@ class FakeToolEnv {
   const std::filesystem::path& log() const { return log_; }
 
   // Puts the fake tool on PATH under `name`.
-  void install(const std::string& name) const {
-    std::filesystem::create_symlink(QUVEL_FAKE_TOOL, bin_ / name);
-  }
+  void install(const std::string& name) const { std::filesystem::create_symlink(QUVEL_FAKE_TOOL, bin_ / name); }
   void uninstall(const std::string& name) const { std::filesystem::remove(bin_ / name); }
 
   std::vector<ToolCall> calls() const {

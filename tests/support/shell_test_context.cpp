@@ -20,7 +20,8 @@ pello::AppContext shell_test_context(pello::AssetTable pages) {
   capability.remote_urls = {std::string(kTestOrigin), std::string(kTestWildcardOrigin)};
   capability.windows = {"main", "peer-*"};
   capability.permissions.emplace_back("core:default");
-  for (std::string_view command : kTestCommands) capability.permissions.push_back(pello::acl::allow_permission_id(command));
+  for (std::string_view command : kTestCommands)
+    capability.permissions.push_back(pello::acl::allow_permission_id(command));
 
   auto authority = pello::acl::resolve_access_authority(std::move(manifests), {&capability, 1}, true);
   if (!authority) {

@@ -35,9 +35,9 @@ TEST(AccessTable, HoldsThePageCommandsAndTheNinetyTwoBuiltInKeys) {
     }
   }
   EXPECT_EQ(application, kPageCommands);
-  const std::map<std::string, int> expected = {
-      {"app", 8},  {"event", 4},     {"image", 5}, {"menu", 22},    {"path", 8},
-      {"resources", 1}, {"tray", 12}, {"webview", 4}, {"window", 28}};
+  const std::map<std::string, int> expected = {{"app", 8},   {"event", 4},   {"image", 5},
+                                               {"menu", 22}, {"path", 8},    {"resources", 1},
+                                               {"tray", 12}, {"webview", 4}, {"window", 28}};
   EXPECT_EQ(by_group, expected);
   int builtin = 0;
   for (const auto& [group, n] : by_group) builtin += n;
@@ -51,7 +51,7 @@ TEST(AccessTable, EveryKeyHasTheSameFourGrants) {
     ASSERT_EQ(list.size(), 4u) << key;
     EXPECT_EQ(list[0].origin_rule.kind, OriginRule::Kind::Local) << key;
     EXPECT_FALSE(list[0].origin_rule.pattern.has_value());
-    for (int i = 1; i < 4; ++i) {
+    for (std::size_t i = 1; i < 4; ++i) {
       EXPECT_EQ(list[i].origin_rule.kind, OriginRule::Kind::Remote) << key;
       EXPECT_EQ(list[i].origin_rule.source, remotes[i - 1]) << key;
       EXPECT_TRUE(list[i].origin_rule.pattern.has_value());
@@ -76,19 +76,17 @@ TEST(AccessTable, HasNoDenialsNoScopesAndAnAppManifest) {
 
 TEST(AccessTable, KeysAreTheNamedCommands) {
   const auto& grants = table().command_grants;
-  for (const char* key :
-       {"quvel_app_ready", "quvel_signin_forget_here", "tts_stop", "ulvo_set_options",
-        "plugin:app|pello_version", "plugin:app|supports_multiple_windows", "plugin:event|emit_to",
-        "plugin:menu|set_as_help_menu_for_nsapp", "plugin:resources|close", "plugin:tray|set_title",
-        "plugin:webview|internal_toggle_devtools", "plugin:window|internal_toggle_maximize",
-        "plugin:window|title", "plugin:path|resolve_directory", "plugin:image|rgba"}) {
+  for (const char* key : {"quvel_app_ready", "quvel_signin_forget_here", "tts_stop", "ulvo_set_options",
+                          "plugin:app|pello_version", "plugin:app|supports_multiple_windows", "plugin:event|emit_to",
+                          "plugin:menu|set_as_help_menu_for_nsapp", "plugin:resources|close", "plugin:tray|set_title",
+                          "plugin:webview|internal_toggle_devtools", "plugin:window|internal_toggle_maximize",
+                          "plugin:window|title", "plugin:path|resolve_directory", "plugin:image|rgba"}) {
     EXPECT_TRUE(grants.contains(key)) << key;
   }
-  for (const char* key :
-       {"plugin:window|set_title", "plugin:window|close", "plugin:window|maximize",
-        "plugin:window|toggle_maximize", "plugin:app|app_hide", "plugin:app|default_window_icon",
-        "plugin:webview|create_webview_window", "plugin:webview|set_webview_zoom",
-        "allow-tts-speak", "tts-speak", "core:default", "plugin:__PELLO_CHANNEL__|fetch"}) {
+  for (const char* key : {"plugin:window|set_title", "plugin:window|close", "plugin:window|maximize",
+                          "plugin:window|toggle_maximize", "plugin:app|app_hide", "plugin:app|default_window_icon",
+                          "plugin:webview|create_webview_window", "plugin:webview|set_webview_zoom", "allow-tts-speak",
+                          "tts-speak", "core:default", "plugin:__PELLO_CHANNEL__|fetch"}) {
     EXPECT_FALSE(grants.contains(key)) << key;
   }
 }
@@ -97,17 +95,15 @@ TEST(Manifests, ElevenNamespacesInByteOrder) {
   const auto manifests = quvel::config::make_manifests();
   std::vector<std::string> keys;
   for (const auto& [key, m] : manifests) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"__app-acl__", "core", "core:app", "core:event",
-                                            "core:image", "core:menu", "core:path",
-                                            "core:resources", "core:tray", "core:webview",
-                                            "core:window"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"__app-acl__", "core", "core:app", "core:event", "core:image", "core:menu",
+                                      "core:path", "core:resources", "core:tray", "core:webview", "core:window"}));
 
   const std::map<std::string, std::pair<size_t, size_t>> counts = {
       // namespace: permissions, members of the default set
-      {"core", {0, 9}},         {"core:app", {30, 8}},   {"core:event", {8, 4}},
-      {"core:image", {10, 5}},  {"core:menu", {44, 22}}, {"core:path", {16, 8}},
-      {"core:resources", {2, 1}}, {"core:tray", {24, 12}}, {"core:webview", {36, 4}},
-      {"core:window", {156, 28}}};
+      {"core", {0, 9}},          {"core:app", {30, 8}},     {"core:event", {8, 4}},     {"core:image", {10, 5}},
+      {"core:menu", {44, 22}},   {"core:path", {16, 8}},    {"core:resources", {2, 1}}, {"core:tray", {24, 12}},
+      {"core:webview", {36, 4}}, {"core:window", {156, 28}}};
   size_t core_permissions = 0;
   for (const auto& [key, expected] : counts) {
     const auto& m = manifests.at(key);
@@ -122,11 +118,9 @@ TEST(Manifests, ElevenNamespacesInByteOrder) {
   }
   EXPECT_EQ(core_permissions, 326u);
   EXPECT_EQ(manifests.at("core").default_set->permissions,
-            (std::vector<std::string>{"core:path:default", "core:event:default",
-                                      "core:window:default", "core:webview:default",
-                                      "core:app:default", "core:image:default",
-                                      "core:resources:default", "core:menu:default",
-                                      "core:tray:default"}));
+            (std::vector<std::string>{"core:path:default", "core:event:default", "core:window:default",
+                                      "core:webview:default", "core:app:default", "core:image:default",
+                                      "core:resources:default", "core:menu:default", "core:tray:default"}));
   EXPECT_FALSE(manifests.at("__app-acl__").default_set.has_value());
 }
 
@@ -158,10 +152,8 @@ TEST(Manifests, EveryPermissionIsOneAllowOrDenyPair) {
   EXPECT_EQ(app.size(), 2 * kPageCommands);
   EXPECT_EQ(app.begin()->first, "allow-quvel-app-ready");
   EXPECT_EQ(app.rbegin()->first, "deny-ulvo-set-options");
-  EXPECT_EQ(app.at("allow-quvel-signin-forget").commands_allow,
-            std::vector<std::string>{"quvel_signin_forget"});
-  EXPECT_EQ(manifests.at("core:menu").permissions.at("deny-set-as-help-menu-for-nsapp")
-                .commands_deny,
+  EXPECT_EQ(app.at("allow-quvel-signin-forget").commands_allow, std::vector<std::string>{"quvel_signin_forget"});
+  EXPECT_EQ(manifests.at("core:menu").permissions.at("deny-set-as-help-menu-for-nsapp").commands_deny,
             std::vector<std::string>{"set_as_help_menu_for_nsapp"});
 }
 

@@ -38,8 +38,7 @@ TEST(BadInput, AnyBytesGiveAVerdict) {
     const std::string command = i % 2 ? random_bytes(rng, 40) : mutate(rng, commands[i % 4]);
     const std::string window = i % 3 ? random_bytes(rng, 20) : mutate(rng, labels[i % 3]);
     const std::string address = i % 2 ? mutate(rng, origins[i % 5]) : random_bytes(rng, 60);
-    const Origin origin =
-        i % 7 == 0 ? Origin::local() : pello::acl::classify_origin(address);
+    const Origin origin = i % 7 == 0 ? Origin::local() : pello::acl::classify_origin(address);
     const auto verdict = decide_command_access(table, command, window, window, origin);
     EXPECT_EQ(verdict.allowed, verdict.refusal.empty());
     if (!verdict.allowed) {
@@ -51,19 +50,16 @@ TEST(BadInput, AnyBytesGiveAVerdict) {
 TEST(BadInput, EmbeddedNulAndHugeNamesAreRefused) {
   const auto& table = app_access_table();
   const std::string with_nul("tts_speak\0x", 11);
-  const auto verdict =
-      decide_command_access(table, with_nul, "main", "main", Origin::remote("https://app.quvel.io"));
+  const auto verdict = decide_command_access(table, with_nul, "main", "main", Origin::remote("https://app.quvel.io"));
   EXPECT_FALSE(verdict.allowed);
   EXPECT_EQ(verdict.refusal, "Command " + with_nul + " not allowed by ACL");
 
   const std::string huge(1 << 20, 'a');
   EXPECT_FALSE(decide_command_access(table, huge, huge, huge, Origin::remote(huge)).allowed);
-  EXPECT_FALSE(decide_command_access(table, "tts_speak", "main", "main",
-                                     Origin::remote("https://app.quvel.io" + huge))
-                   .allowed);
+  EXPECT_FALSE(
+      decide_command_access(table, "tts_speak", "main", "main", Origin::remote("https://app.quvel.io" + huge)).allowed);
   // A long path on the panel host still fits.
-  EXPECT_TRUE(decide_command_access(table, "tts_speak", "main", "main",
-                                    Origin::remote("https://app.quvel.io/" + huge))
+  EXPECT_TRUE(decide_command_access(table, "tts_speak", "main", "main", Origin::remote("https://app.quvel.io/" + huge))
                   .allowed);
 }
 

@@ -135,8 +135,7 @@ TEST(Decision, NamesAndRefusalTexts) {
       {"ulvo_set_options", true, false, "", "ulvo_set_options"},
   };
   for (const NameCase& c : cases) {
-    const AccessVerdict v =
-        decide_command_access(app_access_table(), c.command, "main", "main", remote(kPanelPage));
+    const AccessVerdict v = decide_command_access(app_access_table(), c.command, "main", "main", remote(kPanelPage));
     EXPECT_EQ(v.allowed, c.allowed) << c.command;
     EXPECT_EQ(v.builtin, c.builtin) << c.command;
     EXPECT_EQ(v.group, c.group) << c.command;
@@ -151,11 +150,11 @@ TEST(Decision, NamesAndRefusalTexts) {
 }
 
 TEST(Decision, ChannelFetchPassesWithoutAGrant) {
-  for (const Origin& origin : {remote(kPanelPage), remote("https://example.com/"), Origin::local(),
-                               remote("garbage")}) {
+  for (const Origin& origin :
+       {remote(kPanelPage), remote("https://example.com/"), Origin::local(), remote("garbage")}) {
     for (const char* window : {"main", "quvel-game", ""}) {
-      const AccessVerdict v = decide_command_access(
-          app_access_table(), "plugin:__PELLO_CHANNEL__|fetch", window, window, origin);
+      const AccessVerdict v =
+          decide_command_access(app_access_table(), "plugin:__PELLO_CHANNEL__|fetch", window, window, origin);
       EXPECT_TRUE(v.allowed) << window << " " << origin.url;
       EXPECT_TRUE(v.grants.empty());
       EXPECT_TRUE(v.builtin);
@@ -164,21 +163,18 @@ TEST(Decision, ChannelFetchPassesWithoutAGrant) {
     }
   }
   // Only the exact name passes.
-  EXPECT_FALSE(decide_command_access(app_access_table(), "plugin:__PELLO_CHANNEL__|fetch|x",
-                                     "main", "main", remote(kPanelPage))
-                   .allowed);
-  EXPECT_FALSE(decide_command_access(app_access_table(), "plugin:__PELLO_CHANNEL__|Fetch",
-                                     "main", "main", remote(kPanelPage))
-                   .allowed);
+  EXPECT_FALSE(
+      decide_command_access(app_access_table(), "plugin:__PELLO_CHANNEL__|fetch|x", "main", "main", remote(kPanelPage))
+          .allowed);
+  EXPECT_FALSE(
+      decide_command_access(app_access_table(), "plugin:__PELLO_CHANNEL__|Fetch", "main", "main", remote(kPanelPage))
+          .allowed);
 }
 
 TEST(Decision, TheWindowLabelDecidesNotTheWebviewLabel) {
-  EXPECT_FALSE(decide_command_access(app_access_table(), "tts_speak", "quvel-game", "main",
-                                     remote(kPanelPage))
-                   .allowed);
-  EXPECT_TRUE(decide_command_access(app_access_table(), "tts_speak", "main", "quvel-game",
-                                    remote(kPanelPage))
-                  .allowed);
+  EXPECT_FALSE(
+      decide_command_access(app_access_table(), "tts_speak", "quvel-game", "main", remote(kPanelPage)).allowed);
+  EXPECT_TRUE(decide_command_access(app_access_table(), "tts_speak", "main", "quvel-game", remote(kPanelPage)).allowed);
 }
 
 TEST(Decision, LocalApplicationCommandsSkipTheTableOnlyWithoutAnAppManifest) {
@@ -187,17 +183,11 @@ TEST(Decision, LocalApplicationCommandsSkipTheTableOnlyWithoutAnAppManifest) {
   pello::acl::AccessAuthority without = std::move(made.value());
   without.has_app_manifest = false;
 
-  EXPECT_TRUE(decide_command_access(without, "quvel_nothing", "quvel-game", "x", Origin::local())
-                  .allowed);
-  EXPECT_FALSE(decide_command_access(without, "quvel_nothing", "main", "main", remote(kPanelPage))
-                   .allowed);
-  EXPECT_FALSE(decide_command_access(without, "plugin:window|set_title", "main", "main",
-                                     Origin::local())
-                   .allowed);
+  EXPECT_TRUE(decide_command_access(without, "quvel_nothing", "quvel-game", "x", Origin::local()).allowed);
+  EXPECT_FALSE(decide_command_access(without, "quvel_nothing", "main", "main", remote(kPanelPage)).allowed);
+  EXPECT_FALSE(decide_command_access(without, "plugin:window|set_title", "main", "main", Origin::local()).allowed);
   // With the manifest, a local page is held to the table like any other.
-  EXPECT_FALSE(decide_command_access(app_access_table(), "quvel_nothing", "main", "main",
-                                     Origin::local())
-                   .allowed);
+  EXPECT_FALSE(decide_command_access(app_access_table(), "quvel_nothing", "main", "main", Origin::local()).allowed);
 }
 
 }  // namespace

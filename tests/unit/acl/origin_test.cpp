@@ -14,10 +14,9 @@ TEST(Origin, LocalPagesAreThePelloLocalhostOrigin) {
     EXPECT_TRUE(is_local_origin(address)) << address;
     EXPECT_EQ(classify_origin(address).kind, Origin::Kind::Local) << address;
   }
-  for (const char* address :
-       {"https://app.quvel.io/", "https://localhost/", "http://localhost/", "pello://other/",
-        "pello://LOCALHOST/", "pello:localhost", "file:///index.html", "about:blank", "null", "",
-        "index.html", "ipc://localhost/cmd", "pello://localhost.evil/"}) {
+  for (const char* address : {"https://app.quvel.io/", "https://localhost/", "http://localhost/", "pello://other/",
+                              "pello://LOCALHOST/", "pello:localhost", "file:///index.html", "about:blank", "null", "",
+                              "index.html", "ipc://localhost/cmd", "pello://localhost.evil/"}) {
     EXPECT_FALSE(is_local_origin(address)) << address;
     const Origin origin = classify_origin(address);
     EXPECT_EQ(origin.kind, Origin::Kind::Remote) << address;

@@ -94,8 +94,7 @@ TEST(Resolve, TwoCapabilitiesAddTheirGrantsInOrder) {
   const auto& list = made->command_grants.at("a");
   ASSERT_EQ(list.size(), 3u);
   EXPECT_EQ(list[2].window_patterns[0].source(), "other");
-  EXPECT_TRUE(decide_command_access(*made, "a", "other", "", Origin::remote("https://example.com/"))
-                  .allowed);
+  EXPECT_TRUE(decide_command_access(*made, "a", "other", "", Origin::remote("https://example.com/")).allowed);
   EXPECT_FALSE(decide_command_access(*made, "a", "other", "", Origin::local()).allowed);
 }
 
@@ -133,8 +132,7 @@ TEST(Resolve, ScopesAndPlatforms) {
   elsewhere.platforms = std::vector<TargetPlatform>{TargetPlatform::MacOS};
   add(manifests.at("core:fs"), elsewhere);
 
-  const Capability c =
-      capability({"core:fs:allow-scoped", "core:fs:scope-home", "core:fs:allow-mac"});
+  const Capability c = capability({"core:fs:allow-scoped", "core:fs:scope-home", "core:fs:allow-mac"});
   auto made = resolve_access_authority(std::move(manifests), {&c, 1}, true);
   ASSERT_TRUE(made.ok()) << made.error();
   const auto& grants = made->command_grants.at("plugin:fs|s");
@@ -160,8 +158,7 @@ TEST(Resolve, FailsOnUnknownReferencesAndBadPatterns) {
 
 TEST(Resolve, ASetThatNamesItselfEnds) {
   ManifestMap manifests = sample();
-  manifests.at("core").permission_sets.emplace("loop",
-                                               PermissionGroup{"loop", "", {"loop", "core:loop"}});
+  manifests.at("core").permission_sets.emplace("loop", PermissionGroup{"loop", "", {"loop", "core:loop"}});
   const Capability c = capability({"core:loop"});
   auto made = resolve_access_authority(std::move(manifests), {&c, 1}, true);
   ASSERT_TRUE(made.ok()) << made.error();

@@ -26,9 +26,8 @@ TEST(LocalPages, EveryAddressGivesThePlaceholder) {
   const pello::AssetTable table = quvel::config::make_asset_table();
   const std::string page = read_whole_file(QUVEL_STUB_PAGE);
   ASSERT_FALSE(page.empty());
-  for (const char* path : {"", "/", "/index.html", "index.html", "/index", "/other/path",
-                           "/%69ndex.html", "/a%2Fb", "/%zz", "/%", "/docs/", "/../../etc/passwd",
-                           "/\xff\xfe", "/index.html/"}) {
+  for (const char* path : {"", "/", "/index.html", "index.html", "/index", "/other/path", "/%69ndex.html", "/a%2Fb",
+                           "/%zz", "/%", "/docs/", "/../../etc/passwd", "/\xff\xfe", "/index.html/"}) {
     const auto found = pello::find_local_asset(table, path);
     ASSERT_TRUE(found.has_value()) << path;
     EXPECT_EQ(found->key, "/index.html") << path;
@@ -56,9 +55,8 @@ TEST(LocalPages, TheFirstCandidateThatExistsAnswers) {
   table.entries.emplace("/index.html", compressed("home"));
   table.entries.emplace("/x y", compressed("decoded"));
   const std::pair<const char*, const char*> cases[] = {
-      {"/a", "exact"},         {"/%61", "exact"},        {"/b", "b page"},
-      {"/c", "c folder"},      {"/c/", "c folder"},      {"/d", "home"},
-      {"/x%20y", "decoded"},   {"/x y", "decoded"},      {"/b.html", "b page"},
+      {"/a", "exact"}, {"/%61", "exact"},     {"/b", "b page"},    {"/c", "c folder"},    {"/c/", "c folder"},
+      {"/d", "home"},  {"/x%20y", "decoded"}, {"/x y", "decoded"}, {"/b.html", "b page"},
   };
   for (const auto& [path, body] : cases) {
     const auto found = pello::find_local_asset(table, path);

@@ -10,8 +10,7 @@
 namespace {
 
 const pello::AppContext& context() {
-  static const pello::AppContext made =
-      quvel::config::build_app_context(quvel::config::make_asset_table());
+  static const pello::AppContext made = quvel::config::build_app_context(quvel::config::make_asset_table());
   return made;
 }
 
@@ -63,8 +62,7 @@ TEST(AppContext, PackagingIconsArePngsOfTheirSizesAndAnIco) {
   const std::pair<const char*, unsigned> pngs[] = {
       {"32x32.png", 32}, {"128x128.png", 128}, {"128x128@2x.png", 256}, {"icon.png", 512}};
   for (const auto& [name, size] : pngs) {
-    const std::string bytes =
-        read_whole_file(std::string(QUVEL_SOURCE_DIR "/config/desktop-icons/") + name);
+    const std::string bytes = read_whole_file(std::string(QUVEL_SOURCE_DIR "/config/desktop-icons/") + name);
     ASSERT_GT(bytes.size(), 33u) << name;
     EXPECT_EQ(bytes.substr(0, 8), "\x89PNG\r\n\x1a\n") << name;
     auto be32 = [&](size_t at) {

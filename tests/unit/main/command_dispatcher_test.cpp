@@ -77,9 +77,9 @@ class PageCommandsTest : public ::testing::Test {
 const pello::InvokeBody kBytes = std::vector<std::uint8_t>{1, 2, 3};
 
 TEST_F(PageCommandsTest, OnlyExactNamesAreTaken) {
-  for (std::string name : std::vector<std::string>{"ulvo_devtools", "ulvo_private_window", "ulvo_set_options", "TTS_STOP",
-                           "tts_stop ", " tts_stop", "tts_sto", "tts_stopx", "plugin:event|listen",
-                           "", std::string("tts_stop\0", 9)}) {
+  for (std::string name : std::vector<std::string>{"ulvo_devtools", "ulvo_private_window", "ulvo_set_options",
+                                                   "TTS_STOP", "tts_stop ", " tts_stop", "tts_sto", "tts_stopx",
+                                                   "plugin:event|listen", "", std::string("tts_stop\0", 9)}) {
     EXPECT_FALSE(run(name, json::object())) << name;
     EXPECT_FALSE(answered_before_return_) << name;  // left for the shell's not-found answer
     answers_->seen.clear();
@@ -127,9 +127,7 @@ TEST_F(PageCommandsTest, SpeechCommandsWithoutArgumentsIgnoreThem) {
 TEST_F(PageCommandsTest, UpdateRoundTripWithProgressEvents) {
   std::vector<std::string> events;
   auto id = pello::listen_event(app_, "quvel://update-progress",
-                                [&](std::string_view, std::string_view payload) {
-                                  events.emplace_back(payload);
-                                });
+                                [&](std::string_view, std::string_view payload) { events.emplace_back(payload); });
   ASSERT_TRUE(run("quvel_update_begin", json{{"filename", "q.deb"}, {"total", 6}, {"extra", true}}));
   EXPECT_EQ(answer(), "ok " + json((tmp_->path() / "quvel-update" / "q.deb").string()).dump());
   ASSERT_TRUE(run("quvel_update_chunk", json{{"data", "QUJD"}}));
@@ -151,8 +149,7 @@ TEST_F(PageCommandsTest, BadTotalLeavesEverythingAsItWas) {
   EXPECT_EQ(answer(), "error no download in progress");
   for (json total : {json(-5), json(1.5), json(1e3), json("10"), json(true)}) {
     ASSERT_TRUE(run("quvel_update_begin", json{{"filename", "q.deb"}, {"total", total}}));
-    EXPECT_EQ(answer().rfind("error invalid args `total` for command `quvel_update_begin`: ", 0), 0u)
-        << total;
+    EXPECT_EQ(answer().rfind("error invalid args `total` for command `quvel_update_begin`: ", 0), 0u) << total;
   }
   EXPECT_FALSE(fs::exists(tmp_->path() / "quvel-update"));
   EXPECT_FALSE(app_.state<UpdateSlot>().download.has_value());
@@ -169,15 +166,21 @@ TEST_F(PageCommandsTest, BadTotalLeavesEverythingAsItWas) {
 TEST_F(PageCommandsTest, AnyArgumentsGetExactlyOneAnswer) {
   FakeToolEnv tools;  // "which" absent: nothing is spoken
   const std::vector<pello::InvokeBody> bodies = {
-      json(nullptr), json(0), json(-1.5), json("text"), json::array({"a", 1}), json::object(),
+      json(nullptr),
+      json(0),
+      json(-1.5),
+      json("text"),
+      json::array({"a", 1}),
+      json::object(),
       json{{"text", nullptr}, {"data", 1}, {"filename", json::array()}, {"total", "1"}},
       json{{"text", "hi"}, {"lang", "en"}, {"rate", 1e300}, {"data", "QUJD"}, {"filename", "a.deb"}},
       json{{"filename", std::string(5000, '/')}, {"total", -0.0}},
       json{{"data", std::string(3, '\0')}, {"text", std::string(2, '\xFF')}},
-      std::vector<std::uint8_t>{}, std::vector<std::uint8_t>(70000, 0xFF),
+      std::vector<std::uint8_t>{},
+      std::vector<std::uint8_t>(70000, 0xFF),
   };
-  for (std::string name : {"tts_stop", "tts_speak", "tts_available", "quvel_update_begin",
-                           "quvel_update_chunk", "quvel_update_install"}) {
+  for (std::string name :
+       {"tts_stop", "tts_speak", "tts_available", "quvel_update_begin", "quvel_update_chunk", "quvel_update_install"}) {
     for (const auto& body : bodies) {
       ASSERT_TRUE(run(name, body)) << name;
       EXPECT_TRUE(answered_before_return_) << name;
@@ -207,7 +210,8 @@ TEST_F(PageCommandsTest, AnyArgumentsGetExactlyOneAnswer) {
   invoke.answerer = pello::Answerer([&](pello::Answer a) { answered = a.kind == pello::Answer::Kind::json; });
   auto started = std::chrono::steady_clock::now();
   if (!handle_page_command(invoke) || !answered) std::_Exit(11);
-  g_timeout_add_seconds(10, [](gpointer) -> gboolean { std::_Exit(12); }, nullptr);
+  g_timeout_add_seconds(
+      10, [](gpointer) -> gboolean { std::_Exit(12); }, nullptr);
   g_main_loop_run(loop);  // without a loop to reach, the exit thread ends the process itself
   if (std::chrono::steady_clock::now() - started < std::chrono::milliseconds(900)) std::_Exit(13);
   std::_Exit(app.exit_code() == 0 ? 0 : 14);

@@ -11,8 +11,8 @@ namespace {
 
 using quvel::choose_start_url;
 using quvel::OneShotMode;
-using quvel::ProgramArgs;
 using quvel::program_args;
+using quvel::ProgramArgs;
 using quvel::scan_one_shot_flags;
 
 ProgramArgs from_bytes(std::vector<std::string> raw) {
@@ -23,8 +23,8 @@ ProgramArgs from_bytes(std::vector<std::string> raw) {
 }
 
 TEST(ProgramArgs, InvalidUtf8ArgumentsKeepTheirPlaceAndMatchNothing) {
-  const auto args = from_bytes({"quvel-ostrel", "\xFF--quvel-signout", "--quvel-signout\xC0",
-                                "\xD9\x81\xD8\xA7", "--quvel-signout"});
+  const auto args =
+      from_bytes({"quvel-ostrel", "\xFF--quvel-signout", "--quvel-signout\xC0", "\xD9\x81\xD8\xA7", "--quvel-signout"});
   ASSERT_EQ(args.size(), 5u);
   EXPECT_EQ(args[0], "quvel-ostrel");
   EXPECT_FALSE(args[1].has_value());

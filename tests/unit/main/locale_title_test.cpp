@@ -70,7 +70,11 @@ TEST(AppTitle, ChoosesByLocale) {
 TEST(AppTitle, LanguageIsNotReadWithoutAUsableLocale) {
   for (const Env& env : {Env{}, Env{{"LANG", "C"}}, Env{{"LC_ALL", "POSIX"}}, Env{{"LANG", "C.UTF-8"}}}) {
     std::vector<std::string> asked;
-    const Env with_language = [&] { Env e = env; e["LANGUAGE"] = "fa"; return e; }();
+    const Env with_language = [&] {
+      Env e = env;
+      e["LANGUAGE"] = "fa";
+      return e;
+    }();
     EXPECT_EQ(app_title_for_locale(lookup_in(with_language, &asked)), quvel::default_title);
     EXPECT_EQ(std::count(asked.begin(), asked.end(), "LANGUAGE"), 0);
   }
@@ -90,7 +94,9 @@ TEST(IsPersianLocale, Table) {
       {"fa@latin", true},
       {"  fa  ", true},
       {"\tfa\n", true},
-      {"\xC2\xA0" "fa\xE3\x80\x80", true},  // Unicode blanks around it
+      {"\xC2\xA0"
+       "fa\xE3\x80\x80",
+       true},  // Unicode blanks around it
       {"fas", true},
       {"PER_IR", true},
       {"pes_AF", true},

@@ -22,8 +22,8 @@ class TempFile {
  public:
   TempFile(std::string_view suffix, std::string_view content) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/page_script_test_XXXXXX" +
-                          std::string(suffix);
+    std::string pattern =
+        std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") + "/page_script_test_XXXXXX" + std::string(suffix);
     const int fd = ::mkstemps(pattern.data(), static_cast<int>(suffix.size()));
     if (fd < 0) return;
     ::close(fd);
@@ -63,8 +63,8 @@ std::optional<std::string> run_node(std::string_view program, std::string_view d
   const TempFile script(".js", program);
   const TempFile input(".txt", data);
   if (script.path().empty() || input.path().empty()) return std::nullopt;
-  const std::string command = shell_quoted(node_path()) + " " + shell_quoted(script.path()) + " " +
-                              shell_quoted(input.path());
+  const std::string command =
+      shell_quoted(node_path()) + " " + shell_quoted(script.path()) + " " + shell_quoted(input.path());
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return std::nullopt;
   std::string output;
@@ -80,7 +80,8 @@ std::string hex_of(std::string_view text) {
   static constexpr char digits[] = "0123456789abcdef";
   std::string out;
   out.reserve(text.size() * 2);
-  for (unsigned char c : text) {
+  for (char byte : text) {
+    const auto c = static_cast<unsigned char>(byte);
     out += digits[c >> 4];
     out += digits[c & 0xF];
   }

@@ -38,17 +38,25 @@ TEST(QuoteScriptString, WritesTheExpectedLiteral) {
       {"\t\r\n", R"("\t\r\n")"},
       {std::string("a\0b", 3), R"("a\0b")"},
       {std::string("\0", 1), R"("\0")"},
-      {std::string("\0" "1", 2), R"("\u{0}1")"},  // "\01" would be an octal escape
-      {std::string("\0" "9", 2), R"("\u{0}9")"},
+      {std::string("\0"
+                   "1",
+                   2),
+       R"("\u{0}1")"},  // "\01" would be an octal escape
+      {std::string("\0"
+                   "9",
+                   2),
+       R"("\u{0}9")"},
       {"\x01\x1f\x7f", R"("\u{1}\u{1f}\u{7f}")"},
       {"\x0b\x0c\x08", R"("\u{b}\u{c}\u{8}")"},
-      {utf8({0x85, 0xA0, 0xAD}), R"("\u{85}\u{a0}\u{ad}")"},        // control, no-break space, soft hyphen
+      {utf8({0x85, 0xA0, 0xAD}), R"("\u{85}\u{a0}\u{ad}")"},  // control, no-break space, soft hyphen
       {utf8({0x2028, 0x2029, 0x200C, 0xFEFF}), R"("\u{2028}\u{2029}\u{200c}\u{feff}")"},
-      {utf8({'e', 0x301}), R"("e\u{301}")"},                       // combining mark
+      {utf8({'e', 0x301}), R"("e\u{301}")"},                                // combining mark
       {utf8({0xE000, 0x378, 0x10FFFF}), R"("\u{e000}\u{378}\u{10ffff}")"},  // private, unassigned
       {kPersian, "\"" + kPersian + "\""},
       {utf8({0x1F600, 0xE9, 0x4E2D}), "\"" + utf8({0x1F600, 0xE9, 0x4E2D}) + "\""},
-      {"a\xFF" "b", "\"a" + utf8({0xFFFD}) + "b\""},               // not UTF-8
+      {"a\xFF"
+       "b",
+       "\"a" + utf8({0xFFFD}) + "b\""},                                // not UTF-8
       {"\xED\xA0\x80", "\"" + utf8({0xFFFD, 0xFFFD, 0xFFFD}) + "\""},  // encoded surrogate
   };
   for (const auto& [value, literal] : cases) {
@@ -63,7 +71,12 @@ TEST(QuoteScriptString, LiteralEvaluatesToTheValue) {
       "https://app.quvel.io/app/ostrel?standalone=1&sv=2.0.0.14",
       "\"'`${x}\\\\\\",
       "</script><!-- \\u0041 \\x41 \\",
-      std::string("\0" "0\0" "7\0" "8\0" "9\0x\0", 12),
+      std::string("\0"
+                  "0\0"
+                  "7\0"
+                  "8\0"
+                  "9\0x\0",
+                  12),
       kPersian,
       utf8({0x2028, 0x2029, 0x200C, 0x200D, 0x200E, 0xFEFF, 0xE000, 0xF0000, 0x10FFFF, 0x378}),
       utf8({0x1F600, 0x1F1EE, 0x1F1F7, 0x301, 0x64E, 0x670}),
@@ -96,8 +109,8 @@ TEST(QuoteScriptString, LiteralEvaluatesToTheValue) {
 TEST(QuoteScriptString, InvalidUtf8EvaluatesToReplacementCharacters) {
   if (!node_available()) GTEST_SKIP() << "node not found";
   const std::string value = "ok\xC3(\x80\xF5\xE2\x82";
-  const std::optional<std::string> output = run_node(
-      "process.stdout.write(Buffer.from(" + quote_script_string(value) + ", 'utf8').toString('hex'));");
+  const std::optional<std::string> output =
+      run_node("process.stdout.write(Buffer.from(" + quote_script_string(value) + ", 'utf8').toString('hex'));");
   ASSERT_TRUE(output.has_value());
   EXPECT_EQ(*output, hex_of("ok" + utf8({0xFFFD, '(', 0xFFFD, 0xFFFD, 0xFFFD})));
 }
@@ -131,11 +144,11 @@ TEST(BootLanguage, TakesTheFirstTwoByteCode) {
       {{{"LANG", "sr@latin"}}, "sr"},
       {{{"LANG", "de.UTF-8"}}, "de"},
       {{{"LANG", "_fa"}}, ""},
-      {{{"LANG", " fa_IR"}}, ""},       // not trimmed: three bytes
+      {{{"LANG", " fa_IR"}}, ""},  // not trimmed: three bytes
       {{{"LANG", "fa "}}, ""},
-      {{{"LANG", "\xC3\x89"}}, "\xC3\xA9"},            // one letter, two bytes: kept, lower-cased
-      {{{"LANG", "\xE2\x84\xAA\xE2\x84\xAA"}}, "kk"},  // KELVIN SIGN twice lower-cases to "kk"
-      {{{"LANG", "\xC4\xB0"}}, ""},                    // capital I with dot: three bytes lower-cased
+      {{{"LANG", "\xC3\x89"}}, "\xC3\xA9"},              // one letter, two bytes: kept, lower-cased
+      {{{"LANG", "\xE2\x84\xAA\xE2\x84\xAA"}}, "kk"},    // KELVIN SIGN twice lower-cases to "kk"
+      {{{"LANG", "\xC4\xB0"}}, ""},                      // capital I with dot: three bytes lower-cased
       {{{"LC_ALL", "f\xFF"}, {"LANG", "it_IT"}}, "it"},  // not UTF-8: skipped
       {{{"LANGUAGE", "fa"}}, ""},
   };
@@ -183,15 +196,14 @@ TEST(PageInitScript, MainWindowForm) {
             "window.__QV_PANEL_URL=\"https://app.quvel.io/app/ostrel?q=\\\"a\\\\b\\\"\";\n"
             "window.__QV_BOOT_LANG=\"fa\";\n" +
                 std::string(desktop_bridge_script()));
-  EXPECT_EQ(page_init_script(config::panel_url, ""),
-            "window.__QV_PANEL_URL=\"" + std::string(config::panel_url) + "\";\n" +
-                "window.__QV_BOOT_LANG=\"\";\n" + std::string(desktop_bridge_script()));
+  EXPECT_EQ(page_init_script(config::panel_url, ""), "window.__QV_PANEL_URL=\"" + std::string(config::panel_url) +
+                                                         "\";\n" + "window.__QV_BOOT_LANG=\"\";\n" +
+                                                         std::string(desktop_bridge_script()));
 }
 
 TEST(PageInitScript, OpenedWindowForm) {
-  EXPECT_EQ(page_init_script(),
-            "window.__QV_PANEL_URL=\"" + std::string(config::panel_url) + "\";\n" +
-                std::string(desktop_bridge_script()));
+  EXPECT_EQ(page_init_script(), "window.__QV_PANEL_URL=\"" + std::string(config::panel_url) + "\";\n" +
+                                    std::string(desktop_bridge_script()));
 }
 
 // Runs an init script in a fake window of another origin and prints what it left behind.
@@ -226,7 +238,11 @@ TEST(PageInitScript, RunsAndSetsTheGlobalsForOddAddresses) {
       std::string(config::panel_url),
       "https://app.quvel.io/app/ostrel?x=\"';alert(1)//\\",
       "https://app.quvel.io/app/\nostrel\t?a=</script>&b=" + utf8({0x2028, 0x2029}) + "&c=" + kPersian,
-      "https://app.quvel.io/app/ostrel#" + std::string("\0" "1", 2) + "${x}`",
+      "https://app.quvel.io/app/ostrel#" +
+          std::string("\0"
+                      "1",
+                      2) +
+          "${x}`",
   };
   for (const std::string& start : starts) {
     const std::optional<std::string> output = run_node(kRunInitScript, page_init_script(start, "de"));
@@ -240,8 +256,8 @@ TEST(PageInitScript, RunsAndSetsTheGlobalsForOddAddresses) {
 
 TEST(PageInitScript, PanelAddressIsAlreadyNormalised) {
   if (!node_available()) GTEST_SKIP() << "node not found";
-  const std::optional<std::string> output = run_node(
-      "process.stdout.write(new URL(" + quote_script_string(config::panel_url) + ").href);");
+  const std::optional<std::string> output =
+      run_node("process.stdout.write(new URL(" + quote_script_string(config::panel_url) + ").href);");
   ASSERT_TRUE(output.has_value());
   EXPECT_EQ(*output, config::panel_url);
 }

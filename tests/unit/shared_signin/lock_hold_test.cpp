@@ -26,7 +26,8 @@ using Clock = std::chrono::steady_clock;
 std::chrono::nanoseconds age_of(const struct stat& st) {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
-  return std::chrono::seconds(now.tv_sec - st.st_mtim.tv_sec) + std::chrono::nanoseconds(now.tv_nsec - st.st_mtim.tv_nsec);
+  return std::chrono::seconds(now.tv_sec - st.st_mtim.tv_sec) +
+         std::chrono::nanoseconds(now.tv_nsec - st.st_mtim.tv_nsec);
 }
 
 std::string slurp(const std::string& path) {

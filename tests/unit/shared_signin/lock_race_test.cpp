@@ -56,8 +56,7 @@ void run_waiter(RaceBoard& board, const std::string& dir) {
     if (lock.ok()) {
       const int now = board.holders.fetch_add(1) + 1;
       int seen = board.most.load();
-      while (now > seen && !board.most.compare_exchange_weak(seen, now)) {
-      }
+      while (now > seen && !board.most.compare_exchange_weak(seen, now)) {}
       board.takes.fetch_add(1);
       std::this_thread::sleep_for(2ms);
       board.holders.fetch_sub(1);

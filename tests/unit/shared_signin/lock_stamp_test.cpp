@@ -41,9 +41,7 @@ class SigninFiles : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  static void spit(const std::string& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-  }
+  static void spit(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
   // Sets the file's modification time to now + offset.
   static void set_mtime(const std::string& path, std::chrono::seconds offset) {
     struct timespec now {};
@@ -64,7 +62,9 @@ TEST(SignoutStampText, ParsesTrimmedSignedDecimal) {
   const std::pair<std::string, std::int64_t> cases[] = {
       {"42", 42},
       {"  42  \n", 42},
-      {"\t\xC2\xA0" "42\xE3\x80\x80", 42},  // Unicode white space
+      {"\t\xC2\xA0"
+       "42\xE3\x80\x80",
+       42},  // Unicode white space
       {"-5\n", -5},
       {"+7", 7},
       {"007", 7},
@@ -80,7 +80,9 @@ TEST(SignoutStampText, ParsesTrimmedSignedDecimal) {
       {"1.5", 0},
       {"--1", 0},
       {"0x10", 0},
-      {"\xFF" "42", 0},
+      {"\xFF"
+       "42",
+       0},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(parse_signed_out_at(text), value) << text;
 }

@@ -25,7 +25,9 @@ TEST(SharedRecord, NewRecordChecksBothTexts) {
       {"A-z_09", kToken, true},
       {"user.name", kToken, false},
       {"us er", kToken, false},
-      {"\xC3\xBC" "ser", kToken, false},  // non-ASCII letter
+      {"\xC3\xBC"
+       "ser",
+       kToken, false},  // non-ASCII letter
       {"u", std::string(15, 'a'), false},
       {"u", std::string(4096, 'a'), true},
       {"u", std::string(4097, 'a'), false},
@@ -132,7 +134,10 @@ TEST(SharedRecord, AcceptanceRules) {
       {R"({"v":1,"user_id":"u1","refresh_token":"short"})", false, 0},
       {R"({"v":1,"user_id":"u1","refresh_token":"abcdefgh ijklmnop"})", false, 0},
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}\n", true, 0},
-      {" \t\r\n" R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "} \t\r\n", true, 0},
+      {" \t\r\n"
+       R"({"v":1,"user_id":"u1","refresh_token":)" +
+           tok + "} \t\r\n",
+       true, 0},
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}x", false, 0},
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}{}", false, 0},
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}\f", false, 0},
@@ -140,7 +145,10 @@ TEST(SharedRecord, AcceptanceRules) {
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}" + std::string("\0", 1), false, 0},
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "} " + std::string("\0\n", 2), false, 0},
       {std::string("\0", 1) + R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}", false, 0},
-      {"\xEF\xBB\xBF" R"({"v":1,"user_id":"u1","refresh_token":)" + tok + "}", false, 0},
+      {"\xEF\xBB\xBF"
+       R"({"v":1,"user_id":"u1","refresh_token":)" +
+           tok + "}",
+       false, 0},
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok, false, 0},
       {R"({"v":1,"user_id":"u1","refresh_token":)" + tok + ",}", false, 0},
       {R"({"v":1,/*c*/"user_id":"u1","refresh_token":)" + tok + "}", false, 0},

@@ -28,7 +28,9 @@ TEST(Answerer, AnswersExactlyOnceAcrossThreads) {
 
 TEST(Answerer, DroppedUnansweredEndsTheCallWithAnError) {
   std::vector<Answer> got;
-  { Answerer answerer([&](Answer a) { got.push_back(std::move(a)); }); }
+  {
+    Answerer answerer([&](Answer a) { got.push_back(std::move(a)); });
+  }
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].kind, Answer::Kind::error);
 
@@ -51,7 +53,7 @@ TEST(ScriptLiteral, NothingEndsTheLiteral) {
   EXPECT_EQ(lit.back(), '"');
   std::string inner = lit.substr(1, lit.size() - 2);
   for (std::size_t i = 0; i < inner.size(); ++i) {
-    unsigned char c = inner[i];
+    auto c = static_cast<unsigned char>(inner[i]);
     EXPECT_TRUE(c >= 0x20 && c < 0x7f) << "byte " << int(c) << " at " << i;
     EXPECT_NE(c, '"');
     EXPECT_NE(c, '<');
@@ -63,6 +65,25 @@ TEST(ScriptLiteral, NothingEndsTheLiteral) {
   }
   EXPECT_EQ(script_string_literal("a\xf0\x9f\x98\x80"), "\"a\\ud83d\\ude00\"");
   EXPECT_EQ(script_json_value("{\"a\":1}"), "JSON.parse(\"{\\u0022a\\u0022:1}\")");
+}
+
+TEST(ScriptLiteral, IllFormedUtf8BecomesReplacementCharacters) {
+  const std::string r = "\\ufffd";
+  struct Case {
+    std::string bytes;
+    std::string literal;
+  };
+  for (const Case& c : {
+           Case{"\"\xc0\xa2\"", "\\u0022" + r + r + "\\u0022"},  // an overlong quote stays two bytes of junk
+           Case{"\xe0\x80\xaf", r + r + r},                        // overlong "/"
+           Case{"\xed\xa0\x80", r + r + r},                        // a surrogate
+           Case{"\xf4\x90\x80\x80", r + r + r + r},                 // above U+10FFFF
+           Case{"\xf0\x9f\x98", r},                               // a cut-off sequence is one
+           Case{"\xe2\x82x", r + "x"},
+           Case{"\xef\xbf\xbd", r},                               // U+FFFD itself
+       }) {
+    EXPECT_EQ(script_string_literal(c.bytes), "\"" + c.literal + "\"") << c.literal;
+  }
 }
 
 }  // namespace

@@ -72,9 +72,8 @@ TEST(Events, NamesAndNativeListeners) {
   for (const char* bad : {"", "a b", "a.b", "a!", "\xd9\x83"}) EXPECT_FALSE(is_valid_event_name(bad)) << bad;
   App app;
   std::vector<std::string> got;
-  EventId id = listen_event(app, "shell://progress", [&](std::string_view, std::string_view p) {
-    got.emplace_back(p);
-  });
+  EventId id =
+      listen_event(app, "shell://progress", [&](std::string_view, std::string_view p) { got.emplace_back(p); });
   EXPECT_TRUE(emit_event(app, "shell://progress", R"({"received":1})").ok());
   EXPECT_TRUE(emit_event(app, "other", "1").ok());
   EXPECT_FALSE(emit_event(app, "bad name", "1").ok());

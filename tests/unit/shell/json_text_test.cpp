@@ -57,7 +57,7 @@ TEST(JsonText, EdgesWhereParsersDiffer) {
   using namespace std::string_literals;
   struct Case {
     std::string text;
-    Path path;       // who decides: the quick reader, nlohmann behind it, or a rejection
+    Path path;          // who decides: the quick reader, nlohmann behind it, or a rejection
     const char* value;  // nlohmann's value (typed), also ours; null for a rejection
   };
   const Case cases[] = {
@@ -96,19 +96,19 @@ TEST(JsonText, EdgesWhereParsersDiffer) {
       // UTF-8 as it stands in strings.
       {"[\"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf\x7f\"]", Path::quick, nullptr},
       {"[\"\xff\"]", Path::reject, nullptr},
-      {"[\"\xc0\xaf\"]", Path::reject, nullptr},        // overlong
-      {"[\"\xe0\x80\xaf\"]", Path::reject, nullptr},    // overlong
-      {"[\"\xed\xa0\x80\"]", Path::reject, nullptr},    // an encoded surrogate
+      {"[\"\xc0\xaf\"]", Path::reject, nullptr},          // overlong
+      {"[\"\xe0\x80\xaf\"]", Path::reject, nullptr},      // overlong
+      {"[\"\xed\xa0\x80\"]", Path::reject, nullptr},      // an encoded surrogate
       {"[\"\xf4\x90\x80\x80\"]", Path::reject, nullptr},  // past U+10FFFF
-      {"[\"\xc3\"]", Path::reject, nullptr},            // cut short
+      {"[\"\xc3\"]", Path::reject, nullptr},              // cut short
       {"[\"\xe2\x82\"]", Path::reject, nullptr},
       {"[\"\x80\"]", Path::reject, nullptr},
-      {"\xc3\xa9", Path::reject, nullptr},             // outside a string
+      {"\xc3\xa9", Path::reject, nullptr},  // outside a string
       // Control characters and NUL.
       {"[\"a\tb\"]", Path::reject, nullptr},
       {"[\"a\x01\"]", Path::reject, nullptr},
       {"[\"a\0b\"]"s, Path::reject, nullptr},
-      {"{\"a\":1}\0"s, Path::slow, "{\"a\":u1,}"},       // nlohmann stops at a NUL byte
+      {"{\"a\":1}\0"s, Path::slow, "{\"a\":u1,}"},  // nlohmann stops at a NUL byte
       {"{\"a\":1}\0garbage"s, Path::slow, "{\"a\":u1,}"},
       {"{\"a\":\0}"s, Path::reject, nullptr},
       // Byte-order mark, white space, structure.
@@ -159,10 +159,11 @@ TEST(JsonText, LongStringsWithSpecialBytesAtEveryOffset) {
   std::string plain;
   const char* base64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   for (int i = 0; i < 1000; ++i) plain += base64[i * 7 % 64];
-  const std::string specials[] = {"\\n", "\\\"", "\\\\", "\\u00e9", "\\ud83d\\ude00", "\xc3\xa9", "\xf0\x9f\x98\x80",
-                                  "\x7f", "\x1f", "\t", "\xff", "\xc3", "\\ud800", "\\q", "\""};
+  const std::string specials[] = {"\\n",  "\\\"", "\\\\", "\\u00e9", "\\ud83d\\ude00", "\xc3\xa9", "\xf0\x9f\x98\x80",
+                                  "\x7f", "\x1f", "\t",   "\xff",    "\xc3",           "\\ud800",  "\\q",
+                                  "\""};
   for (const std::string& special : specials) {
-    for (std::size_t at : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 500, 991, 992, 993, 998, 999, 1000}) {
+    for (std::size_t at : std::initializer_list<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 500, 991, 992, 993, 998, 999, 1000}) {
       std::string text = "{\"data\":\"" + plain.substr(0, at) + special + plain.substr(at) + "\"}";
       expect_same(text);
       expect_same(text.substr(0, text.size() - 2));  // unterminated
@@ -238,9 +239,10 @@ TEST(JsonText, MatchesNlohmannOnEditedDocuments) {
       "{\"t\":\"\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7 \xe2\x82\xac \xf0\x9f\x98\x80\",\"k\":\"\\n\\t\\/\"}",
       R"({"a":{"a":{"a":{"a":[[[[]]]],"a":18446744073709551615}}},"n":-9223372036854775808})",
   };
-  const char alphabet[] = {'{', '}', '[', ']', '"', '\\', ',', ':', '-', '+', '0', '1', '9', '.', 'e', 'E', 't', 'n',
-                           'u', 'd', '8', 'a', 'f', ' ', '\t', '\n', '\0', '\x1f', '\x7f', '\x80', '\xbf', '\xc2',
-                           '\xc3', '\xe0', '\xed', '\xef', '\xf0', '\xf4', '\xff'};
+  const char alphabet[] = {'{',    '}',    '[',    ']',    '"',    '\\',   ',',    ':',    '-',    '+',
+                           '0',    '1',    '9',    '.',    'e',    'E',    't',    'n',    'u',    'd',
+                           '8',    'a',    'f',    ' ',    '\t',   '\n',   '\0',   '\x1f', '\x7f', '\x80',
+                           '\xbf', '\xc2', '\xc3', '\xe0', '\xed', '\xef', '\xf0', '\xf4', '\xff'};
   std::mt19937 random(20261231);
   int accepted = 0, rejected = 0;
   for (int round = 0; round < 30000; ++round) {

@@ -37,9 +37,9 @@ class Routing : public ::testing::Test {
     };
     AppFacts facts{std::string(pello_test::kTestAppName), std::string(pello_test::kTestAppVersion),
                    std::string(pello_test::kTestAppIdentifier)};
-    for (Plugin p : {empty_plugin("path"), event_plugin(*app_), empty_plugin("window"), empty_plugin("webview"),
-                     app_plugin(facts), empty_plugin("resources"), empty_plugin("image"), empty_plugin("menu"),
-                     channel_plugin()})
+    for (Plugin p :
+         {empty_plugin("path"), event_plugin(*app_), empty_plugin("window"), empty_plugin("webview"), app_plugin(facts),
+          empty_plugin("resources"), empty_plugin("image"), empty_plugin("menu"), channel_plugin()})
       ASSERT_TRUE(register_plugin(std::move(p)).ok());
   }
 
@@ -77,14 +77,13 @@ TEST_F(Routing, AnswersOfTheCheckAndTheRoutes) {
     const char* name;
     const char* error;
   };
-  for (const Case& c : {Case{"plugin:window|set_title", "Command plugin:window|set_title not allowed by ACL"},
-                        Case{"no_such_command", "Command no_such_command not allowed by ACL"},
-                        Case{"plugin:event|listen|x", "Command plugin:event|listen|x not allowed by ACL"},
-                        Case{"", "Command  not allowed by ACL"},
-                        Case{"not_taken", "Command not_taken not found"},
-                        Case{"plugin:tray|new", "plugin tray not found"},
-                        Case{"plugin:window|title", "Command title not found"},
-                        Case{"throws", "command throws failed"}}) {
+  for (const Case& c :
+       {Case{"plugin:window|set_title", "Command plugin:window|set_title not allowed by ACL"},
+        Case{"no_such_command", "Command no_such_command not allowed by ACL"},
+        Case{"plugin:event|listen|x", "Command plugin:event|listen|x not allowed by ACL"},
+        Case{"", "Command  not allowed by ACL"}, Case{"not_taken", "Command not_taken not found"},
+        Case{"plugin:tray|new", "plugin tray not found"}, Case{"plugin:window|title", "Command title not found"},
+        Case{"throws", "command throws failed"}}) {
     EXPECT_EQ(error_of(route(c.name)), c.error) << c.name;
   }
 }
@@ -125,8 +124,8 @@ TEST_F(Routing, BodiesByContentType) {
 }
 
 TEST_F(Routing, WrongKeyIsDroppedWithOneLineThatHidesTheKeys) {
-  for (std::string key : {std::string("abcdefghij012345678X"), std::string(), std::string(kKey) + "x",
-                          std::string("abcdefghij")}) {
+  for (std::string key :
+       {std::string("abcdefghij012345678X"), std::string(), std::string(kKey) + "x", std::string("abcdefghij")}) {
     ::testing::internal::CaptureStderr();
     Routed r = route("echo", "pello://localhost", "main", R"({"text":"hi"})", "application/json", key);
     std::string err = ::testing::internal::GetCapturedStderr();

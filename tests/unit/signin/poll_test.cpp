@@ -180,9 +180,9 @@ TEST_F(SignoutPoll, FocusHookPollsOnGainedFocusOnly) {
     return e;
   };
   using K = pello::WindowEventKind;
-  const pello::WindowEvent ignored[] = {
-      event(K::focused, false), event(K::resized),         event(K::moved),         event(K::close_requested),
-      event(K::destroyed),      event(K::scale_factor_changed), event(K::theme_changed), event(K::drag_drop)};
+  const pello::WindowEvent ignored[] = {event(K::focused, false),  event(K::resized),   event(K::moved),
+                                        event(K::close_requested), event(K::destroyed), event(K::scale_factor_changed),
+                                        event(K::theme_changed),   event(K::drag_drop)};
   StderrCapture capture;
   for (const auto& e : ignored) focus_hook(window_.handle(), kStartUrl, e);
   EXPECT_EQ(window_.take(), Calls{});
@@ -197,12 +197,11 @@ TEST_F(SignoutPoll, FocusHookPollsOnGainedFocusOnly) {
 TEST_F(SignoutPoll, WatcherLoopPollsUntilTheWindowIsGone) {
   std::atomic<int> polls{0};
   std::vector<Clock::time_point> times;
-  WatchedWindow window{
-      [&] {
-        times.push_back(Clock::now());
-        return ++polls < 4;
-      },
-      [] {}, [](const std::string&) { return true; }};
+  WatchedWindow window{[&] {
+                         times.push_back(Clock::now());
+                         return ++polls < 4;
+                       },
+                       [] {}, [](const std::string&) { return true; }};
   const auto start = Clock::now();
   signout_watcher_loop(window, kStartUrl, milliseconds(40));
   EXPECT_EQ(polls.load(), 4);
@@ -214,12 +213,11 @@ TEST_F(SignoutPoll, WatcherLoopPollsUntilTheWindowIsGone) {
 TEST_F(SignoutPoll, WatcherThreadFirstPollsAfterOneAndAHalfSecondsAndEnds) {
   auto polled = std::make_shared<std::promise<Clock::time_point>>();
   auto count = std::make_shared<std::atomic<int>>(0);
-  WatchedWindow window{
-      [polled, count] {
-        if (++*count == 1) polled->set_value(Clock::now());
-        return false;
-      },
-      [] {}, [](const std::string&) { return true; }};
+  WatchedWindow window{[polled, count] {
+                         if (++*count == 1) polled->set_value(Clock::now());
+                         return false;
+                       },
+                       [] {}, [](const std::string&) { return true; }};
   const auto start = Clock::now();
   start_signout_watcher_thread(window, kStartUrl);
   auto first = polled->get_future();

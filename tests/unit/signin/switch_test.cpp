@@ -31,15 +31,18 @@ TEST_P(SwitchTest, ValueDecides) {
   EXPECT_EQ(shared_signin_enabled(), c.enabled) << (c.value ? "\"" + *c.value + "\"" : "unset");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, SwitchTest,
-    ::testing::Values(SwitchCase{std::nullopt, true}, SwitchCase{"0", false}, SwitchCase{" 0 ", false},
-                      SwitchCase{"\t0\n", false},
-                      SwitchCase{"\xC2\xA0" "0\xE2\x80\x83", false},  // no-break space, em space
-                      SwitchCase{"", true}, SwitchCase{"   ", true}, SwitchCase{"00", true},
-                      SwitchCase{"false", true}, SwitchCase{"off", true}, SwitchCase{"1", true},
-                      SwitchCase{"0 0", true}, SwitchCase{"+0", true}, SwitchCase{"0\xFF", true},
-                      SwitchCase{"\xFF" "0", true}));
+INSTANTIATE_TEST_SUITE_P(Values, SwitchTest,
+                         ::testing::Values(SwitchCase{std::nullopt, true}, SwitchCase{"0", false},
+                                           SwitchCase{" 0 ", false}, SwitchCase{"\t0\n", false},
+                                           SwitchCase{"\xC2\xA0"
+                                                      "0\xE2\x80\x83",
+                                                      false},  // no-break space, em space
+                                           SwitchCase{"", true}, SwitchCase{"   ", true}, SwitchCase{"00", true},
+                                           SwitchCase{"false", true}, SwitchCase{"off", true}, SwitchCase{"1", true},
+                                           SwitchCase{"0 0", true}, SwitchCase{"+0", true}, SwitchCase{"0\xFF", true},
+                                           SwitchCase{"\xFF"
+                                                      "0",
+                                                      true}));
 
 TEST(Switch, IsReadAfreshAtEveryCall) {
   ::setenv("QUVEL_SHARED_SIGNIN", "0", 1);

@@ -14,9 +14,9 @@ TEST(SpeechRate, MapsOntoTheClientScale) {
     float rate;
     const char* text;
   } cases[] = {
-      {1.0f, "0"},     {0.5f, "-50"},  {1.5f, "50"},   {1.125f, "13"},     {0.875f, "-13"},
-      {2.0f, "100"},   {3.0f, "100"},  {100.0f, "100"}, {0.1f, "-90"},     {0.0f, "-90"},
-      {-1.0f, "-90"},  {1.004f, "0"},  {1.006f, "1"},  {infinity, "100"}, {-infinity, "-90"},
+      {1.0f, "0"},    {0.5f, "-50"}, {1.5f, "50"},    {1.125f, "13"},    {0.875f, "-13"},
+      {2.0f, "100"},  {3.0f, "100"}, {100.0f, "100"}, {0.1f, "-90"},     {0.0f, "-90"},
+      {-1.0f, "-90"}, {1.004f, "0"}, {1.006f, "1"},   {infinity, "100"}, {-infinity, "-90"},
   };
   for (const auto& c : cases) EXPECT_EQ(speech_rate_text(c.rate), c.text) << "rate " << c.rate;
 }
@@ -26,7 +26,7 @@ TEST(SpeechLanguage, KeepsThePartBeforeTheFirstSeparator) {
     const char* lang;
     const char* code;
   } cases[] = {
-      {"fa-IR", "fa"}, {"en_US", "en"}, {"fa", "fa"},       {"", ""},
+      {"fa-IR", "fa"}, {"en_US", "en"}, {"fa", "fa"},         {"", ""},
       {"-IR", ""},     {"_US", ""},     {"zh-Hant_TW", "zh"}, {"sr_Latn-RS", "sr"},
   };
   for (const auto& c : cases) EXPECT_EQ(speech_language_code(c.lang), c.code) << c.lang;
@@ -68,8 +68,7 @@ TEST(SpeakCommand, PutsTheTextAfterTheEndOfOptions) {
   EXPECT_EQ(speak_command("spd-say", "0", std::nullopt, "hi"), (Argv{"spd-say", "-r", "0", "--", "hi"}));
   EXPECT_EQ(speak_command("spd-say", "-50", std::string("fa"), "-C"),
             (Argv{"spd-say", "-r", "-50", "-l", "fa", "--", "-C"}));
-  EXPECT_EQ(speak_command("spd-say", "100", std::string(), " x"),
-            (Argv{"spd-say", "-r", "100", "-l", "", "--", " x"}));
+  EXPECT_EQ(speak_command("spd-say", "100", std::string(), " x"), (Argv{"spd-say", "-r", "100", "-l", "", "--", " x"}));
 }
 
 }  // namespace

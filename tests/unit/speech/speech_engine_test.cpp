@@ -27,7 +27,7 @@ void expect_quiet(const ToolCall& call) {
 
 void expect_inherited(const ToolCall& call) {
   ASSERT_EQ(call.streams.size(), 3u);
-  for (int fd = 0; fd < 3; ++fd) EXPECT_EQ(call.streams[fd], stream_of_fd(fd)) << "fd " << fd;
+  for (std::size_t fd = 0; fd < 3; ++fd) EXPECT_EQ(call.streams[fd], stream_of_fd(static_cast<int>(fd))) << "fd " << fd;
 }
 
 const Argv kWhich{"which", "spd-say"};
@@ -144,7 +144,7 @@ TEST(TtsSpeak, BlankTextOnlyLooksForTheEngine) {
   ASSERT_TRUE(tts_speak("x", std::nullopt, 1.0f).ok());
   auto calls = env.wait_for_calls(6);
   ASSERT_EQ(calls.size(), 6u);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(calls[i].argv, kWhich) << i;
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(calls[i].argv, kWhich) << i;
   EXPECT_EQ(calls[4].argv, kCancel);
   EXPECT_EQ(calls[5].argv, (Argv{"spd-say", "-r", "0", "--", "x"}));
 }

@@ -37,14 +37,13 @@ TEST(SpeechRateReader, TakesAnyNumberAsTheNearestFloat) {
     const char* rate;
     float want;
   };
-  for (const Case& c : {Case{"3", 3.0f}, Case{"0.1", 0.1f}, Case{"-1", -1.0f}, Case{"1e-60", 0.0f},
-                        Case{"18446744073709551615", 18446744073709551615.0f}, Case{"1e300", kInf},
-                        Case{"-1e300", -kInf}, Case{"1.7976931348623157e308", kInf},
-                        Case{"3.4028234663852886e38", kMax},   // the largest float
-                        Case{"3.40282350e38", kMax},           // past it by less than half a step
-                        Case{"-3.40282350e38", -kMax},
-                        Case{"3.4028235677973366e38", kInf},  // half a step past: rounds up
-                        Case{"3.4028236e38", kInf}, Case{"-3.4028236e38", -kInf}}) {
+  for (const Case& c :
+       {Case{"3", 3.0f}, Case{"0.1", 0.1f}, Case{"-1", -1.0f}, Case{"1e-60", 0.0f},
+        Case{"18446744073709551615", 18446744073709551615.0f}, Case{"1e300", kInf}, Case{"-1e300", -kInf},
+        Case{"1.7976931348623157e308", kInf}, Case{"3.4028234663852886e38", kMax},  // the largest float
+        Case{"3.40282350e38", kMax},                                                // past it by less than half a step
+        Case{"-3.40282350e38", -kMax}, Case{"3.4028235677973366e38", kInf},         // half a step past: rounds up
+        Case{"3.4028236e38", kInf}, Case{"-3.4028236e38", -kInf}}) {
     auto r = arg_speech_rate(json_call("tts_speak", (std::string(R"({"rate":)") + c.rate + "}").c_str()), "rate");
     ASSERT_TRUE(r.ok()) << c.rate;
     EXPECT_EQ(*r, c.want) << c.rate;

@@ -38,7 +38,10 @@ TEST(Case, LowerCasing) {
 }
 
 TEST(Case, AsciiLowercaseLeavesInvalidBytesAlone) {
-  EXPECT_EQ(pello::text::ascii_lowercase("A\xFF" "B\xC3"), "a\xFF" "b\xC3");
+  EXPECT_EQ(pello::text::ascii_lowercase("A\xFF"
+                                         "B\xC3"),
+            "a\xFF"
+            "b\xC3");
 }
 
 TEST(Case, UnicodeLowercaseRejectsInvalidUtf8) {

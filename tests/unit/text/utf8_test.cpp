@@ -37,9 +37,9 @@ TEST(Utf8, Validity) {
       {"\xF4\x90\x80\x80", false},                                 // above U+10FFFF
       {"\xF5\x80\x80\x80", false},
       {"\xFF", false},
-      {"abc\xC3", false},                                          // truncated at the end
+      {"abc\xC3", false},  // truncated at the end
       {"\xE2\x82", false},
-      {"\xC3(", false},                                            // trail replaced by ASCII
+      {"\xC3(", false},  // trail replaced by ASCII
   };
   for (const auto& c : cases) {
     EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
@@ -48,12 +48,14 @@ TEST(Utf8, Validity) {
 
 TEST(Utf8, DecodesAndSkipsIllFormedBytes) {
   // "a", a truncated 3-byte lead followed by "b", U+20AC, a lone trail byte, U+1F600.
-  const std::string bytes = "a\xE2\x82" "b\xE2\x82\xAC\x80\xF0\x9F\x98\x80";
+  const std::string bytes =
+      "a\xE2\x82"
+      "b\xE2\x82\xAC\x80\xF0\x9F\x98\x80";
   std::vector<std::optional<char32_t>> seen;
   std::size_t offset = 0;
   while (offset < bytes.size()) seen.push_back(next_code_point(bytes, offset));
-  const std::vector<std::optional<char32_t>> expected = {
-      U'a', std::nullopt, U'b', U'\u20AC', std::nullopt, U'\U0001F600'};
+  const std::vector<std::optional<char32_t>> expected = {U'a',      std::nullopt, U'b',
+                                                         U'\u20AC', std::nullopt, U'\U0001F600'};
   EXPECT_EQ(seen, expected);
   EXPECT_EQ(offset, bytes.size());
 }
@@ -79,7 +81,7 @@ TEST(Utf8, ToValidReplacesEachMaximalInvalidSequence) {
       {"/tmp/quvel-update/a.deb", "/tmp/quvel-update/a.deb"},
       {"/t\xC3\xA9/x", "/t\xC3\xA9/x"},
       {"/\xFF/x", "/\xEF\xBF\xBD/x"},
-      {"\xE2\x82", "\xEF\xBF\xBD"},                      // cut three-byte sequence: one
+      {"\xE2\x82", "\xEF\xBF\xBD"},                              // cut three-byte sequence: one
       {"\xF0\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // overlong start: each byte
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
       {"\xF4\x8F\xBF\xBF", "\xF4\x8F\xBF\xBF"},

@@ -50,7 +50,7 @@ TEST(Z85, RejectsBadInput) {
   EXPECT_FALSE(z85_decode("Hel o").ok());        // space is not in the alphabet
   EXPECT_FALSE(z85_decode("Hel\"o").ok());
   EXPECT_FALSE(z85_decode(std::string("Hel\0o", 5)).ok());
-  EXPECT_FALSE(z85_decode("%nSc1").ok());        // 2^32, one above the largest group
+  EXPECT_FALSE(z85_decode("%nSc1").ok());  // 2^32, one above the largest group
   EXPECT_FALSE(z85_decode("#####").ok());
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "src/update/chunk_base64.h"
-#include "src/update/progress_event.h"
 #include "src/update/installer_launch.h"
 #include "src/update/installer_name.h"
+#include "src/update/progress_event.h"
 
 namespace quvel {
 namespace {
@@ -59,13 +59,11 @@ TEST(InstallerName, CleanedAndChecked) {
 }
 
 std::string reference_base64(std::string_view bytes) {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string out;
   std::size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
-    std::uint32_t n = (std::uint8_t(bytes[i]) << 16) | (std::uint8_t(bytes[i + 1]) << 8) |
-                      std::uint8_t(bytes[i + 2]);
+    std::uint32_t n = (std::uint8_t(bytes[i]) << 16) | (std::uint8_t(bytes[i + 1]) << 8) | std::uint8_t(bytes[i + 2]);
     for (int shift : {18, 12, 6, 0}) out += kAlphabet[(n >> shift) & 63];
   }
   if (bytes.size() - i == 1) {
@@ -111,16 +109,16 @@ TEST(UpdateBase64, LayoutPaddingAndRefusals) {
       {plain.substr(0, 400) + "-" + plain.substr(400), std::nullopt},
       {" aG\tVs\nbG\r8 ", "hello"},
       {"aGVsbA==", "hell"},
-      {"aGk=aGk=", "hi"},              // two padded blocks: only the first
-      {"aGk=!!! \xFF -_", "hi"},       // anything after "=" is ignored
+      {"aGk=aGk=", "hi"},         // two padded blocks: only the first
+      {"aGk=!!! \xFF -_", "hi"},  // anything after "=" is ignored
       {"=aGk", ""},
       {"", ""},
-      {"Q", ""},                       // one symbol: its 6 bits are dropped
+      {"Q", ""},  // one symbol: its 6 bits are dropped
       {"QQ", "A"},
       {"QUI", "AB"},
       {"QUJD", "ABC"},
       {"++//", "\xFB\xEF\xFF"},
-      {"-_", std::nullopt},            // the URL-safe alphabet
+      {"-_", std::nullopt},  // the URL-safe alphabet
       {"aGk-", std::nullopt},
       {"aG_k", std::nullopt},
       {"aGk\v", std::nullopt},
@@ -136,9 +134,9 @@ TEST(UpdatePercent, RoundsHalvesUpAndStopsAt100) {
     std::uint64_t received, total;
     std::int32_t percent;
   } cases[] = {
-      {0, 0, -1},     {7, 0, -1},       {0, 1000, 0},      {1, 1000, 0},        {5, 1000, 1},
-      {500, 1000, 50}, {994, 1000, 99}, {995, 1000, 100},  {1000, 1000, 100},   {1200, 1000, 100},
-      {1, 3, 33},      {2, 3, 67},      {kMax, 1, 100},    {kMax / 2, kMax, 50},
+      {0, 0, -1},      {7, 0, -1},      {0, 1000, 0},     {1, 1000, 0},         {5, 1000, 1},
+      {500, 1000, 50}, {994, 1000, 99}, {995, 1000, 100}, {1000, 1000, 100},    {1200, 1000, 100},
+      {1, 3, 33},      {2, 3, 67},      {kMax, 1, 100},   {kMax / 2, kMax, 50},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(update_percent(c.received, c.total), c.percent) << c.received << "/" << c.total;
@@ -152,8 +150,7 @@ TEST(UpdateProgressPayload, CompactWithKeysInOrder) {
             R"({"received":18446744073709551615,"total":1,"percent":100})");
 
   std::string name, payload;
-  emit_update_progress([&](std::string_view n, std::string_view p) { name = n, payload = p; },
-                       {0, 0, -1});
+  emit_update_progress([&](std::string_view n, std::string_view p) { name = n, payload = p; }, {0, 0, -1});
   EXPECT_EQ(name, "quvel://update-progress");
   EXPECT_EQ(payload, R"({"received":0,"total":0,"percent":-1})");
 }

@@ -119,10 +119,9 @@ TEST_F(UpdaterTest, ChunksAppendAndReportProgress) {
   EXPECT_EQ(*chunk(""), 6u);
   EXPECT_EQ(*chunk("d29y\r\nbGQ="), 11u);
   EXPECT_EQ(read_file(folder() / "q.deb"), "hello world");
-  EXPECT_EQ(payloads(), (std::vector<std::string>{
-                            R"({"received":6,"total":11,"percent":55})",
-                            R"({"received":6,"total":11,"percent":55})",
-                            R"({"received":11,"total":11,"percent":100})"}));
+  EXPECT_EQ(payloads(), (std::vector<std::string>{R"({"received":6,"total":11,"percent":55})",
+                                                  R"({"received":6,"total":11,"percent":55})",
+                                                  R"({"received":11,"total":11,"percent":100})"}));
   for (const auto& e : events_) EXPECT_EQ(e.name, "quvel://update-progress");
 }
 
@@ -251,8 +250,7 @@ TEST_F(UpdaterTest, UnsafeFoldersAreRefused) {
          write_file(folder(), "");
          return true;
        }},
-      {"someone else's",
-       [&] { return geteuid() == 0 && chown(folder().c_str(), 65534, 65534) == 0; }},
+      {"someone else's", [&] { return geteuid() == 0 && chown(folder().c_str(), 65534, 65534) == 0; }},
   };
   for (const auto& c : cases) {
     fs::remove_all(folder());
@@ -371,11 +369,11 @@ TEST_F(UpdaterTest, AppImageIsMadeExecutableAndRun) {
   std::string script = "#!/bin/sh\nprintf '%s|' \"$0\" \"$#\" > '" + out.string() + "'\n";
   ASSERT_TRUE(quvel_update_begin(slot_, "Quvel.aPpImAgE", script.size()).ok());
   // Hand the script over as one base64 chunk.
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
   std::string encoded;
   unsigned buffer = 0, bits = 0;
-  for (unsigned char c : script) {
+  for (char byte : script) {
+    const auto c = static_cast<unsigned char>(byte);
     buffer = (buffer << 8) | c;
     bits += 8;
     while (bits >= 6) encoded += kAlphabet[(buffer >> (bits -= 6)) & 63];

@@ -10,7 +10,7 @@
 namespace shared_signin {
 
 struct RefreshedTokens {
-  std::string token;          // access token
+  std::string token;  // access token
   std::string refresh_token;
 };
 

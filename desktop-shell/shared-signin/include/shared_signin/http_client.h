@@ -59,8 +59,8 @@ class HttpAnswer {
 // POSTs body with "Content-Type: application/json" and waits for the status within the client's
 // request time-out. Fails (with no text: nothing of the transport's errors is shown) when the request
 // cannot be made or sent, a header value holds a control character, or no status arrives in time.
-Result<HttpAnswer, Done> http_post_json(const SigninHttpClient& client, const std::string& url,
-                                         std::string body, const std::vector<HttpHeader>& extra_headers);
+Result<HttpAnswer, Done> http_post_json(const SigninHttpClient& client, const std::string& url, std::string body,
+                                        const std::vector<HttpHeader>& extra_headers);
 
 // 401/403: refused; other non-2xx: unavailable (body unread); otherwise the body as one JSON value,
 // or bad reply when it cannot be read within body_timeout or is not JSON.

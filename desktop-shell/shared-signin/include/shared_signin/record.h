@@ -10,8 +10,8 @@ namespace shared_signin {
 
 struct SharedRecord {
   std::uint8_t v = 1;
-  std::string user_id;        // 1..64 bytes of [A-Za-z0-9_-]
-  std::string refresh_token;  // 16..4096 bytes of the token set
+  std::string user_id;          // 1..64 bytes of [A-Za-z0-9_-]
+  std::string refresh_token;    // 16..4096 bytes of the token set
   std::int64_t updated_at = 0;  // Unix milliseconds
 };
 

@@ -35,7 +35,9 @@ DeviceLock::DeviceLock(std::string path, std::unique_ptr<LockRefresher, LockRefr
     : path_(std::move(path)), refresher_(std::move(refresher)), held_(true) {}
 
 DeviceLock::DeviceLock(DeviceLock&& other) noexcept
-    : path_(std::move(other.path_)), refresher_(std::move(other.refresher_)), held_(std::exchange(other.held_, false)) {}
+    : path_(std::move(other.path_)),
+      refresher_(std::move(other.refresher_)),
+      held_(std::exchange(other.held_, false)) {}
 
 DeviceLock& DeviceLock::operator=(DeviceLock&& other) noexcept {
   if (this != &other) {

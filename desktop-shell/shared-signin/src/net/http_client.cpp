@@ -106,8 +106,7 @@ SigninHttpClient signin_http_client() {
                               std::string(signin_user_agent)};
   // Building the client means the transport takes our settings; if it does not, use its defaults.
   CURL* probe = curl_easy_init();
-  bool ok = probe != nullptr &&
-            curl_easy_setopt(probe, CURLOPT_CONNECTTIMEOUT_MS, 4000L) == CURLE_OK &&
+  bool ok = probe != nullptr && curl_easy_setopt(probe, CURLOPT_CONNECTTIMEOUT_MS, 4000L) == CURLE_OK &&
             curl_easy_setopt(probe, CURLOPT_USERAGENT, configured.user_agent.c_str()) == CURLE_OK &&
             curl_easy_setopt(probe, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK;
   if (probe != nullptr) curl_easy_cleanup(probe);
@@ -128,7 +127,7 @@ std::optional<std::string> HttpAnswer::read_body(std::chrono::milliseconds timeo
 }
 
 Result<HttpAnswer, Done> http_post_json(const SigninHttpClient& client, const std::string& url, std::string body,
-                                         const std::vector<HttpHeader>& extra_headers) {
+                                        const std::vector<HttpHeader>& extra_headers) {
   global_init_once();
   const auto start = Clock::now();
   std::unique_ptr<HttpTransfer, HttpTransferDeleter> t(new HttpTransfer);
@@ -144,19 +143,19 @@ Result<HttpAnswer, Done> http_post_json(const SigninHttpClient& client, const st
   t->multi = curl_multi_init();
   if (t->easy == nullptr || t->multi == nullptr) return Failure{Done{}};
   CURL* e = t->easy;
-  bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK &&
-            curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
-            curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-            curl_easy_setopt(e, CURLOPT_POST, 1L) == CURLE_OK &&
-            curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request_body.data()) == CURLE_OK &&
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request_body.size())) ==
-                CURLE_OK &&
-            curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers) == CURLE_OK &&
-            curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header) == CURLE_OK &&
-            curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get()) == CURLE_OK &&
-            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK &&
-            curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get()) == CURLE_OK;
-  if (ok && !client.user_agent.empty()) ok = curl_easy_setopt(e, CURLOPT_USERAGENT, client.user_agent.c_str()) == CURLE_OK;
+  bool ok =
+      curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK &&
+      curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https") == CURLE_OK &&
+      curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK && curl_easy_setopt(e, CURLOPT_POST, 1L) == CURLE_OK &&
+      curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->request_body.data()) == CURLE_OK &&
+      curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->request_body.size())) == CURLE_OK &&
+      curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers) == CURLE_OK &&
+      curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, on_header) == CURLE_OK &&
+      curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get()) == CURLE_OK &&
+      curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, on_body) == CURLE_OK &&
+      curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get()) == CURLE_OK;
+  if (ok && !client.user_agent.empty())
+    ok = curl_easy_setopt(e, CURLOPT_USERAGENT, client.user_agent.c_str()) == CURLE_OK;
   if (ok && client.connect_timeout) {
     ok = curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(client.connect_timeout->count())) == CURLE_OK;
   }

@@ -11,10 +11,14 @@ namespace {
 
 bool is_token_byte(unsigned char c) {
   switch (c) {
-    case '+': case '-': case '.': case '/': case '=': case '_': case '~':
-      return true;
-    default:
-      return is_ascii_alnum(c);
+    case '+':
+    case '-':
+    case '.':
+    case '/':
+    case '=':
+    case '_':
+    case '~': return true;
+    default: return is_ascii_alnum(c);
   }
 }
 
@@ -33,16 +37,16 @@ std::int64_t now_ms() {
 }
 
 bool has_non_token_byte(std::string_view text) {
-  for (unsigned char c : text) {
-    if (!is_token_byte(c)) return true;
+  for (char c : text) {
+    if (!is_token_byte(static_cast<unsigned char>(c))) return true;
   }
   return false;
 }
 
 bool is_valid_user_id(std::string_view text) {
   if (text.empty() || text.size() > 64) return false;
-  for (unsigned char c : text) {
-    if (!is_ascii_alnum(c) && c != '_' && c != '-') return false;
+  for (char c : text) {
+    if (!is_ascii_alnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return false;
   }
   return true;
 }

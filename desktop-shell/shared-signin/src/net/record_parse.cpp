@@ -70,10 +70,14 @@ class RecordSax {
   bool key(string_t& k) {
     if (depth_ != 1) return true;
     Field f = Field::skipped;
-    if (k == "v") f = Field::v;
-    else if (k == "user_id") f = Field::user_id;
-    else if (k == "refresh_token") f = Field::refresh_token;
-    else if (k == "updated_at") f = Field::updated_at;
+    if (k == "v")
+      f = Field::v;
+    else if (k == "user_id")
+      f = Field::user_id;
+    else if (k == "refresh_token")
+      f = Field::refresh_token;
+    else if (k == "updated_at")
+      f = Field::updated_at;
     if (f != Field::skipped && seen(f)) return false;
     key_field_ = f;
     return true;
@@ -84,9 +88,7 @@ class RecordSax {
 
   bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
 
-  bool complete() const {
-    return finished_ && seen(Field::v) && seen(Field::user_id) && seen(Field::refresh_token);
-  }
+  bool complete() const { return finished_ && seen(Field::v) && seen(Field::user_id) && seen(Field::refresh_token); }
   SharedRecord& record() { return record_; }
 
  private:

@@ -22,8 +22,8 @@ const char* non_empty_env(const char* name) {
 
 std::uint32_t home_hash(std::string_view home_bytes) {
   std::uint32_t h = 0x84222325u;
-  for (unsigned char b : home_bytes) {
-    h = (h ^ b) * 0x1B3u;
+  for (char b : home_bytes) {
+    h = (h ^ static_cast<unsigned char>(b)) * 0x1B3u;
   }
   return h;
 }

@@ -78,7 +78,8 @@ void write_signed_out_at(const std::string& dir) {
       static_cast<std::int64_t>(static_cast<std::uint64_t>(previous) + 1u);  // wraps like two's complement
   const std::int64_t stamp = now > next_after_previous ? now : next_after_previous;
 
-  const int fd = ::open(path_join(dir, kStampName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
+  const int fd =
+      ::open(path_join(dir, kStampName).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return;
   (void)write_all(fd, std::to_string(stamp) + "\n");
   ::close(fd);
