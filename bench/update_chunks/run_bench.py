@@ -7,7 +7,6 @@ import re
 import signal
 import subprocess
 import sys
-import tempfile
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests")
 sys.path.insert(0, os.path.join(TESTS, "harness"))
@@ -19,14 +18,7 @@ GOAL = 1.5
 
 def main():
     program = sys.argv[1]
-    no_leftovers.contain()
-    root = tempfile.mkdtemp(prefix="update-bench-")
-    xvfb = None
-    try:
-        xvfb = display.start(no_leftovers.contained(), root)
-        if not xvfb:
-            sys.exit("Xvfb did not start")
-        env = display.fresh_env(root, xvfb.display)
+    with display.private_session("update-bench-") as (_root, env):
         proc = subprocess.Popen(["dbus-run-session", "--", program], env=env, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, start_new_session=True)
         try:
@@ -61,10 +53,6 @@ def main():
                   "command road, %.1f ms on the floor)"
                   % (ms / max(chunks, 1), command / 64, floor / 64))
         return 0
-    finally:
-        if xvfb:
-            xvfb.stop()
-        no_leftovers.clean_up(root)
 
 
 if __name__ == "__main__":

@@ -7,11 +7,13 @@ PID namespace cannot see, so a live lock looks stale there and two servers could
 Display numbers stay unique all the same: the abstract socket of each display is still shared
 through the network namespace. Without a mount namespace, Xvfb uses the shared folder and its locks.
 """
+import contextlib
 import ctypes
 import ctypes.util
 import os
 import shutil
 import subprocess
+import sys
 import tempfile
 
 SOCKETS = "/tmp/.X11-unix"
@@ -132,3 +134,24 @@ def fresh_env(root, display=None, keep_session=False):
     if display:
         env["DISPLAY"] = display
     return env
+
+
+@contextlib.contextmanager
+def private_session(prefix, with_display=True):
+    """The usual frame of a GTK runner: contains the run (no_leftovers.contain), makes a fresh root
+    folder and, unless with_display is false, starts Xvfb (exiting when it does not start). Yields
+    (root, env) with env from fresh_env; on the way out Xvfb stops and the root is cleaned up."""
+    import no_leftovers  # the sibling module; imported here so that display.py stands alone
+    no_leftovers.contain()
+    root = tempfile.mkdtemp(prefix=prefix)
+    server = None
+    try:
+        if with_display:
+            server = start(no_leftovers.contained(), root)
+            if not server:
+                sys.exit("Xvfb did not start")
+        yield root, fresh_env(root, server.display if server else None)
+    finally:
+        if server:
+            server.stop()
+        no_leftovers.clean_up(root)

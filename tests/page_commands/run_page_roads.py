@@ -7,7 +7,6 @@ import os
 import signal
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -18,7 +17,7 @@ import no_leftovers  # noqa: E402
 
 
 def read_calls(log):
-    """The fake tools' records as argument vectors (layout: tests/unit/speech/fake_tool.cpp)."""
+    """The fake tools' records as argument vectors (layout: tests/support/fake_tool.cpp)."""
     data = open(log, "rb").read() if os.path.exists(log) else b""
     calls = []
     pos = 0
@@ -53,15 +52,8 @@ def read_calls(log):
 
 def main():
     program, fake_tool = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    no_leftovers.contain()
-    root = tempfile.mkdtemp(prefix="page-roads-")
-    xvfb = None
     failures = []
-    try:
-        xvfb = display.start(no_leftovers.contained(), root)
-        if not xvfb:
-            sys.exit("Xvfb did not start")
-        env = display.fresh_env(root, xvfb.display)
+    with display.private_session("page-roads-") as (root, env):
         bin_dir = os.path.join(root, "bin")
         os.makedirs(bin_dir)
         for name in ("which", "spd-say", "xdg-open"):
@@ -129,10 +121,6 @@ def main():
             return 1
         print("page roads: all steps passed")
         return 0
-    finally:
-        if xvfb:
-            xvfb.stop()
-        no_leftovers.clean_up(root)
 
 
 if __name__ == "__main__":

@@ -9,7 +9,6 @@ import resource
 import signal
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
 import display  # noqa: E402
@@ -33,17 +32,9 @@ def main():
     ap.add_argument("--key-hidden", action="store_true", help="the KEY line's key is not in stderr")
     ap.add_argument("command", nargs=argparse.REMAINDER)
     args = ap.parse_args()
-    no_leftovers.contain()
     command = args.command[1:] if args.command[:1] == ["--"] else args.command
 
-    root = tempfile.mkdtemp(prefix="pello-gtk-")
-    xvfb = None
-    try:
-        if not args.no_display:
-            xvfb = display.start(no_leftovers.contained(), root)
-            if not xvfb:
-                sys.exit("Xvfb did not start")
-        env = display.fresh_env(root, xvfb.display if xvfb else None)
+    with display.private_session("pello-gtk-", with_display=not args.no_display) as (_root, env):
         run = (["dbus-run-session", "--"] if not args.no_display else []) + command
         for _ in range(args.runs):
             # Each run is a process group of its own: the bus, what it started and the program's
@@ -98,10 +89,6 @@ def main():
             print("stderr:\n" + err)
             return 1
         return 0
-    finally:
-        if xvfb:
-            xvfb.stop()
-        no_leftovers.clean_up(root)
 
 
 if __name__ == "__main__":
