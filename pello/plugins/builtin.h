@@ -1,4 +1,5 @@
-// The shell's built-in plugins.
+// The shell's built-in plugins, one factory each, registered by build_app in this order: path,
+// event, window, webview, app, resources, image, menu, and last the channel.
 #pragma once
 
 #include <string>
@@ -8,8 +9,6 @@
 
 namespace pello {
 
-// "event": listen, unlisten, emit, emit_to. Page listeners belong to a webview's current document.
-Plugin event_plugin(App& app);
 // What the "app" plugin tells a page about the application.
 struct AppFacts {
   std::string name;
@@ -17,12 +16,24 @@ struct AppFacts {
   std::string identifier;
 };
 
+// "path": path functions over POSIX paths and the base directories.
+Plugin path_plugin(const AppFacts& facts);
+// "event": listen, unlisten, emit, emit_to. Page listeners belong to a webview's current document.
+Plugin event_plugin(App& app);
+// "window": queries of the windows and the maximize toggle.
+Plugin window_plugin(App& app);
+// "webview": the webviews, their position and size, the developer tools toggle.
+Plugin webview_plugin(App& app);
 // "app": the queries and listener commands of the application group.
 Plugin app_plugin(AppFacts facts);
+// "resources": closing any resource a page holds (see resources.h).
+Plugin resources_plugin();
+// "image": images kept as resources, from RGBA, encoded bytes or a file.
+Plugin image_plugin();
+// "menu": menus over GTK menus, kept as resources.
+Plugin menu_plugin(App& app);
 // "__PELLO_CHANNEL__": fetch of a large answer kept for the message road.
 Plugin channel_plugin();
-// A plugin registered under `name` that takes no command yet.
-Plugin empty_plugin(std::string name);
 
 // Drops the page listeners of a webview (its page has loaded a new document).
 void drop_page_listeners(const std::string& webview_label);

@@ -31,10 +31,4 @@ Plugin channel_plugin() {
   return p;
 }
 
-Plugin empty_plugin(std::string name) {
-  Plugin p;
-  p.name = std::move(name);
-  return p;
-}
-
 }  // namespace pello

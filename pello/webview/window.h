@@ -15,6 +15,7 @@
 #include "pello/common/result.h"
 
 typedef struct _WebKitWebView WebKitWebView;  // NOLINT: the native view, for with_webview
+typedef struct _GtkWindow GtkWindow;          // NOLINT: the native window, for with_native_window
 
 namespace pello {
 
@@ -103,6 +104,8 @@ Result<Ok> clear_browsing_data(const WebviewWindow& w);
 Result<Ok> eval_script(const WebviewWindow& w, std::string script);
 // Runs `fn` with the native web view on the main thread (at once when called there).
 Result<Ok> with_webview(const WebviewWindow& w, std::function<void(WebKitWebView*)> fn);
+// Runs `fn` with the native window and its web view on the main thread (at once when called there).
+Result<Ok> with_native_window(const WebviewWindow& w, std::function<void(GtkWindow*, WebKitWebView*)> fn);
 
 enum class WindowEventKind {
   focused,  // `focused` tells gained (true) or lost (false)

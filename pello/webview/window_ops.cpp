@@ -156,4 +156,11 @@ Result<Ok> with_webview(const WebviewWindow& w, std::function<void(WebKitWebView
   });
 }
 
+Result<Ok> with_native_window(const WebviewWindow& w, std::function<void(GtkWindow*, WebKitWebView*)> fn) {
+  return with_entry<Ok>(w, [&fn](Entry& e) -> Result<Ok> {
+    fn(e.window, e.view);
+    return Ok{};
+  });
+}
+
 }  // namespace pello

@@ -10,7 +10,8 @@ const { webcrypto } = require('node:crypto');
 
 const jsDir = path.join(__dirname, '..', '..', '..', 'pello', 'js');
 const bridgeSource = fs.readFileSync(path.join(jsDir, 'bridge.js'), 'utf8');
-const apiSource = fs.readFileSync(path.join(jsDir, 'global_api.js'), 'utf8');
+// The joined global API, as the build embeds it.
+const apiSource = fs.readFileSync(process.env.PELLO_GLOBAL_API_JS, 'utf8');
 
 function response(status, type, body) {
   const bytes = typeof body === 'string' ? new TextEncoder().encode(body) : body;

@@ -37,9 +37,8 @@ class Routing : public ::testing::Test {
     };
     AppFacts facts{std::string(pello_test::kTestAppName), std::string(pello_test::kTestAppVersion),
                    std::string(pello_test::kTestAppIdentifier)};
-    for (Plugin p :
-         {empty_plugin("path"), event_plugin(*app_), empty_plugin("window"), empty_plugin("webview"), app_plugin(facts),
-          empty_plugin("resources"), empty_plugin("image"), empty_plugin("menu"), channel_plugin()})
+    for (Plugin p : {path_plugin(facts), event_plugin(*app_), window_plugin(*app_), webview_plugin(*app_),
+                     app_plugin(facts), resources_plugin(), image_plugin(), menu_plugin(*app_), channel_plugin()})
       ASSERT_TRUE(register_plugin(std::move(p)).ok());
   }
 

@@ -1,0 +1,10 @@
+# Script mode: writes OUT, the files of PARTS ("|"-separated, in order) joined end to end.
+string(REPLACE "|" ";" parts "${PARTS}")
+set(text "")
+foreach(part IN LISTS parts)
+  file(READ "${part}" piece)
+  string(APPEND text "${piece}")
+endforeach()
+file(WRITE "${OUT}.tmp" "${text}")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")
