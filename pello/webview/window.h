@@ -98,8 +98,9 @@ Result<std::string> webview_url(const WebviewWindow& w);
 // Loads `url` (an absolute address) in the window's webview; fails when the request cannot reach it.
 Result<Ok> navigate_webview(const WebviewWindow& w, std::string url);
 // Removes every kind of website data of the webview's data manager, of all time (cookies
-// included). The removal itself runs on in the background.
-Result<Ok> clear_browsing_data(const WebviewWindow& w);
+// included). The removal itself runs on in the background; `on_cleared`, when given, runs on the
+// main thread once it has finished (whether or not it succeeded).
+Result<Ok> clear_browsing_data(const WebviewWindow& w, std::function<void()> on_cleared = {});
 // Evaluates `script` in the webview's top frame; not waited for.
 Result<Ok> eval_script(const WebviewWindow& w, std::string script);
 // Runs `fn` with the native web view on the main thread (at once when called there).

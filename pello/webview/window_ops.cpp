@@ -1,4 +1,6 @@
 // Window operations: each runs on the main thread on the window of its handle.
+#include <memory>
+
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -134,10 +136,23 @@ Result<Ok> navigate_webview(const WebviewWindow& w, std::string url) {
   });
 }
 
-Result<Ok> clear_browsing_data(const WebviewWindow& w) {
-  return with_entry<Ok>(w, [](Entry& e) -> Result<Ok> {
+Result<Ok> clear_browsing_data(const WebviewWindow& w, std::function<void()> on_cleared) {
+  return with_entry<Ok>(w, [&on_cleared](Entry& e) -> Result<Ok> {
     WebKitWebsiteDataManager* data = webkit_web_view_get_website_data_manager(e.view);
-    webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
+    if (!on_cleared) {
+      webkit_website_data_manager_clear(data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, nullptr, nullptr);
+      return Ok{};
+    }
+    auto* done = new std::function<void()>(std::move(on_cleared));
+    webkit_website_data_manager_clear(
+        data, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
+        [](GObject* source, GAsyncResult* result, gpointer box) {
+          std::unique_ptr<std::function<void()>> then(static_cast<std::function<void()>*>(box));
+          g_autoptr(GError) error = nullptr;
+          (void)webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(source), result, &error);
+          (*then)();
+        },
+        done);
     return Ok{};
   });
 }
