@@ -285,6 +285,22 @@
     },
   };
 
+  // Cases of a group ("<group>.<case>") live in cases/<group>.js, which adds them to
+  // window.__shellCases and may use the helpers below.
+  window.__shellTest = Object.freeze({ invoke, sleep, expectEq, expectReject, waitFor, bytesOf, same, phase });
+  window.__shellCases = {};
+  const dot = testCase ? testCase.indexOf('.') : -1;
+  if (dot > 0) {
+    await new Promise((resolve) => {
+      const script = document.createElement('script');
+      script.src = 'cases/' + testCase.slice(0, dot) + '.js';
+      script.onload = resolve;
+      script.onerror = resolve;
+      document.body.appendChild(script);
+    });
+    Object.assign(cases, window.__shellCases);
+  }
+
   const body = cases[testCase];
   if (!body) {
     await invoke('report', { ok: false, detail: 'unknown case ' + testCase });

@@ -1,0 +1,1 @@
+shell_gtk_case(app.multiple_windows CHECKS --expect-result)
