@@ -21,6 +21,7 @@ namespace pello {
 namespace {
 
 constexpr const char* kKeyHeader = "Pello-Invoke-Key";
+constexpr const char* kCallIdHeader = "Pello-Call-Id";
 
 // Reads a request body without blocking the main loop (large bodies arrive in pieces), then
 // hands it to `done` on the main thread. The pieces are joined once, into a buffer of the final
@@ -144,11 +145,23 @@ void handle_ipc_request(App& app, CommandBridge& bridge, WebKitURISchemeRequest*
   call.invoke_key = key ? key : "";
   const char* type = headers ? soup_message_headers_get_one(headers, "Content-Type") : nullptr;
   call.content_type = type ? type : "";
+  const char* call_id = headers ? soup_message_headers_get_one(headers, kCallIdHeader) : nullptr;
+  if (call_id) call.call_id = parse_call_id(call_id);
   WebKitWebView* view = webkit_uri_scheme_request_get_web_view(request);
   if (view) {
     labels_of_view(view, call.window_label, call.webview_label);
+    std::string committed;
+    document_of_view(view, call.document, committed);
     const char* uri = webkit_web_view_get_uri(view);
     call.webview_url = uri ? uri : "";
+  }
+
+  // Everything that needs no body is decided before the body is read: a call that can never be
+  // answered holds nothing.
+  Admission admission = admit_page_command(bridge, call);
+  if (admission.kind == Admission::Kind::dropped) {
+    finish(request, 403, "text/plain", {}, origin);  // the page takes it as no answer at all
+    return;
   }
 
   g_object_ref(request);
@@ -164,34 +177,35 @@ void handle_ipc_request(App& app, CommandBridge& bridge, WebKitURISchemeRequest*
     });
     if (!posted) g_object_unref(request);  // the loop is gone; nothing can be answered
   };
+  if (admission.kind == Admission::Kind::refused) {
+    finish_page_command(app, bridge, std::move(call), std::move(admission));
+    return;
+  }
   App* handle = &app;
   CommandBridge* road = &bridge;
   const bool raw = call.content_type.rfind("application/octet-stream", 0) == 0;
   read_body_then(webkit_uri_scheme_request_get_http_body(request), raw,
-                 [handle, road, request, origin, call = std::move(call)](std::string body,
-                                                                         std::vector<std::uint8_t> raw_body) mutable {
+                 [handle, road, call = std::move(call), admission = std::move(admission)](
+                     std::string body, std::vector<std::uint8_t> raw_body) mutable {
                    call.body = std::move(body);
                    call.raw_body = std::move(raw_body);
-                   g_object_ref(request);
-                   if (deliver_page_command(*handle, *road, std::move(call)) == Delivery::dropped) {
-                     // No answer for a wrong key: the page's promise stays unsettled.
-                     finish(request, 403, "text/plain", {}, origin);
-                     g_object_unref(request);  // the sink's reference
-                   }
-                   g_object_unref(request);
+                   finish_page_command(*handle, *road, std::move(call), std::move(admission));
                  });
 }
 
-// The message road: the answer becomes a script that settles the page's callbacks.
-std::string settle_script(std::uint64_t callback, std::uint64_t error, const Answer& answer, bool allow_channel) {
+// The message road: the answer becomes a script that settles the page's callbacks. The bridge
+// settles only when the token names its own document, and parses the JSON text itself, so no
+// function of the page sees the payload first.
+std::string settle_script(const std::string& webview_label, const std::string& token, std::uint64_t callback,
+                          std::uint64_t error, const Answer& answer, bool allow_channel) {
   std::string head = "window.__PELLO_INTERNALS__&&window.__PELLO_INTERNALS__.";
-  std::string ids = std::to_string(callback) + "," + std::to_string(error) + ",";
+  std::string ids = script_string_literal(token) + "," + std::to_string(callback) + "," + std::to_string(error) + ",";
   if (allow_channel && answer.body.size() > kChannelThreshold) {
-    std::uint64_t id = channel_store_put(answer);
+    std::uint64_t id = channel_store_put(webview_label, answer);
     return head + "settleFromChannel(" + ids + std::to_string(id) + ")";
   }
   switch (answer.kind) {
-    case Answer::Kind::json: return head + "settle(" + ids + "true," + script_json_value(answer.body) + ")";
+    case Answer::Kind::json: return head + "settle(" + ids + "true," + script_string_literal(answer.body) + ")";
     case Answer::Kind::error: return head + "settle(" + ids + "false," + script_string_literal(answer.body) + ")";
     case Answer::Kind::bytes: {
       gchar* b64 = g_base64_encode(reinterpret_cast<const guchar*>(answer.body.data()), answer.body.size());
@@ -218,13 +232,16 @@ void handle_script_message(App& app, CommandBridge& bridge, WebKitWebView* view,
 
   IncomingCall call;
   if (!labels_of_view(view, call.window_label, call.webview_label)) return;
-  const char* uri = webkit_web_view_get_uri(view);
-  call.webview_url = uri ? uri : "";
+  // The sender is the document committed last, not a page that is still loading.
+  document_of_view(view, call.document, call.webview_url);
   call.origin_address = call.webview_url;
   auto cmd = message.find("cmd");
   call.name = cmd != message.end() && cmd->is_string() ? cmd->get<std::string>() : "";
   auto key = message.find("invokeKey");
   call.invoke_key = key != message.end() && key->is_string() ? key->get<std::string>() : "";
+  auto call_id = message.find("callId");
+  if (call_id != message.end() && call_id->is_string())
+    call.call_id = parse_call_id(call_id->get_ref<const std::string&>());
   auto bytes = message.find("bytes");
   if (bytes != message.end() && bytes->is_string()) {
     gsize len = 0;
@@ -238,14 +255,15 @@ void handle_script_message(App& app, CommandBridge& bridge, WebKitWebView* view,
     call.body_is_json_value = true;
   }
 
-  std::string window_label = call.window_label;
   // The channel's own answers go inline, or a large one would be stored again.
   bool allow_channel = call.name != acl::kChannelFetchCommand;
-  call.sink = [&app, window_label, callback, error, allow_channel](Answer answer) {
-    auto deliver = [&app, window_label, callback, error, allow_channel, answer = std::move(answer)] {
-      auto window = get_webview_window(app, window_label);
-      if (!window) return;  // the window has gone: the answer is dropped
-      (void)eval_script(*window, settle_script(callback, error, answer, allow_channel));
+  std::string token = call.call_id ? call.call_id->document : std::string();
+  call.sink = [webview_label = call.webview_label, document = call.document, token, callback, error,
+               allow_channel](Answer answer) {
+    auto deliver = [webview_label, document, token, callback, error, allow_channel, answer = std::move(answer)] {
+      // Only the document that sent the call may see its answer: once it is gone, drop it.
+      if (document_of_webview(webview_label) != document) return;
+      (void)eval_in_webview(webview_label, settle_script(webview_label, token, callback, error, answer, allow_channel));
     };
     if (on_main_thread())
       deliver();

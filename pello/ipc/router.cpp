@@ -12,20 +12,21 @@
 namespace pello {
 namespace {
 
+bool is_json_type(std::string_view type) { return type.empty() || type.rfind("application/json", 0) == 0; }
+bool is_bytes_type(std::string_view type) { return type.rfind("application/octet-stream", 0) == 0; }
+bool readable_content_type(std::string_view type) { return is_json_type(type) || is_bytes_type(type); }
+
 // Reads the arguments as the content type says (taking the body over); the failure text for a
 // body that cannot be read.
 Result<InvokeBody> read_body(IncomingCall& call) {
-  if (call.body_is_json_value || call.content_type.empty() || call.content_type.rfind("application/json", 0) == 0) {
+  if (call.body_is_json_value || is_json_type(call.content_type)) {
     if (call.body.empty()) return InvokeBody{nlohmann::json()};
     auto parsed = take_json_text(std::move(call.body));
     if (!parsed) return Err{std::string("the arguments of the call are not valid JSON")};
     return InvokeBody{std::move(*parsed)};
   }
-  if (call.content_type.rfind("application/octet-stream", 0) == 0) {
-    if (call.body.empty()) return InvokeBody{std::move(call.raw_body)};
-    return InvokeBody{std::vector<std::uint8_t>(call.body.begin(), call.body.end())};
-  }
-  return Err{"unsupported content type of the call: " + call.content_type};
+  if (call.body.empty()) return InvokeBody{std::move(call.raw_body)};
+  return InvokeBody{std::vector<std::uint8_t>(call.body.begin(), call.body.end())};
 }
 
 // The command's name for a log line: at most 200 bytes, control characters shown as "?", so a
@@ -53,33 +54,50 @@ std::string command_not_found_text(std::string_view command) {
   return "Command " + std::string(command) + " not found";
 }
 
-Delivery deliver_page_command(App& app, CommandBridge& bridge, IncomingCall call) {
-  acl::LocalPages pages;
-  pages.base_url = bridge.local_base_url;
-  acl::Origin origin = acl::classify_origin(call.origin_address, pages);
-
+Admission admit_page_command(CommandBridge& bridge, const IncomingCall& call) {
+  Admission admission;
   if (!invoke_key_matches(bridge.invoke_key, call.invoke_key)) {
     std::fprintf(stderr, "page command `%s` dropped: its invoke key does not match this run's key\n",
                  printable_name(call.name).c_str());
-    return Delivery::dropped;
+    return admission;
   }
+  if (call.call_id && note_call(call.webview_label, call.document, *call.call_id) != Arrival::first) return admission;
 
-  Answerer answerer(std::move(call.sink));
-  acl::AccessVerdict verdict;
+  acl::LocalPages pages;
+  pages.base_url = bridge.local_base_url;
+  const acl::Origin origin = acl::classify_origin(call.origin_address, pages);
   {
     std::lock_guard lock(bridge.access_lock);
-    verdict =
+    admission.verdict =
         acl::decide_command_access(*bridge.access_authority, call.name, call.window_label, call.webview_label, origin);
   }
-  if (!verdict.allowed) {
-    answerer.reject(verdict.refusal);
-    return Delivery::taken;
+  if (!admission.verdict.allowed) {
+    admission.kind = Admission::Kind::refused;
+    admission.refusal = admission.verdict.refusal;
+    return admission;
   }
+  if (!call.body_is_json_value && !readable_content_type(call.content_type)) {
+    admission.kind = Admission::Kind::refused;
+    admission.refusal = "unsupported content type of the call: " + call.content_type;
+    return admission;
+  }
+  admission.kind = Admission::Kind::admitted;
+  return admission;
+}
+
+void finish_page_command(App& app, CommandBridge& bridge, IncomingCall call, Admission admission) {
+  if (admission.kind == Admission::Kind::dropped) return;
+  Answerer answerer(std::move(call.sink));
+  if (admission.kind == Admission::Kind::refused) {
+    answerer.reject(std::move(admission.refusal));
+    return;
+  }
+  acl::AccessVerdict& verdict = admission.verdict;
 
   auto body = read_body(call);
   if (!body) {
     answerer.reject(body.error());
-    return Delivery::taken;
+    return;
   }
 
   Invoke invoke;
@@ -99,7 +117,7 @@ Delivery deliver_page_command(App& app, CommandBridge& bridge, IncomingCall call
       case PluginLookup::no_command: answerer.reject(command_not_found_text(verdict.command)); break;
       case PluginLookup::found: run_guarded(invoke.name, invoke, command); break;
     }
-    return Delivery::taken;
+    return;
   }
 
   const CommandHandler& handler = bridge.command_handler;
@@ -109,10 +127,16 @@ Delivery deliver_page_command(App& app, CommandBridge& bridge, IncomingCall call
       taken = handler(invoke);
     } catch (...) {
       answerer.reject("command " + invoke.name + " failed");
-      return Delivery::taken;
+      return;
     }
   }
   if (!taken) answerer.reject(command_not_found_text(invoke.name));
+}
+
+Delivery deliver_page_command(App& app, CommandBridge& bridge, IncomingCall call) {
+  Admission admission = admit_page_command(bridge, call);
+  if (admission.kind == Admission::Kind::dropped) return Delivery::dropped;
+  finish_page_command(app, bridge, std::move(call), std::move(admission));
   return Delivery::taken;
 }
 

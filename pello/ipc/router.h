@@ -7,9 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include <optional>
+
+#include "pello/acl/access_check.h"
 #include "pello/acl/authority.h"
 #include "pello/core/app.h"
 #include "pello/ipc/answer.h"
+#include "pello/ipc/call_ledger.h"
 #include "pello/ipc/command.h"
 
 namespace pello {
@@ -26,6 +30,8 @@ struct IncomingCall {
   std::string window_label;
   std::string webview_label;
   std::string webview_url;
+  std::optional<CallId> call_id;  // the bridge's number of the call, when it sent one
+  std::uint64_t document = 0;     // the number of the webview's document when the call arrived
   AnswerSink sink;
 };
 
@@ -41,13 +47,32 @@ struct CommandBridge {
   std::mutex access_lock;
 };
 
+// What the shell decides about a call before its arguments are read.
+struct Admission {
+  enum class Kind {
+    dropped,   // no answer at all: the key did not match, or the call ran already or is stale
+    refused,   // answered with `refusal` (the access rules, an unreadable content type)
+    admitted,  // read the arguments and route it
+  };
+  Kind kind = Kind::dropped;
+  std::string refusal;
+  acl::AccessVerdict verdict;
+};
+
+// The checks that need no body, in order: the invoke key (a mismatch writes one line to standard
+// error that shows neither key), the call's number (a call that arrived before, or that an earlier
+// document of the webview made, is dropped), the access rules with the calling window's labels and
+// the origin, and the content type. Main thread.
+Admission admit_page_command(CommandBridge& bridge, const IncomingCall& call);
+
+// Answers a refused call, or reads the arguments of an admitted one and routes it:
+// "plugin:<group>|<command>" to a built-in plugin, every other name to the application's command
+// handler. Every call that is not dropped is answered exactly once through its sink. Main thread.
+void finish_page_command(App& app, CommandBridge& bridge, IncomingCall call, Admission admission);
+
 enum class Delivery { dropped, taken };
 
-// Compares the invoke key (a mismatch writes one line to standard error, without either key, and
-// the call is dropped: `sink` is never called), then holds the command against the access tables
-// and routes it: "plugin:<group>|<command>" to a built-in plugin, every other name to the
-// application's command handler. Every taken call is answered exactly once through `sink`.
-// Runs on the main thread.
+// admit_page_command, then finish_page_command for a call that is not dropped.
 Delivery deliver_page_command(App& app, CommandBridge& bridge, IncomingCall call);
 
 // The routing answers.

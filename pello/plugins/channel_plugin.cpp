@@ -11,7 +11,7 @@ void fetch(Invoke& invoke) {
   if (!id) return (void)reject_command(invoke, id.error());
   if (!*id)
     return (void)reject_command(invoke, invalid_args_text("id", invoke.name, missing_key_text(invoke.name, "id")));
-  auto answer = channel_store_take(**id);
+  auto answer = channel_store_take(invoke.webview_label, **id);
   if (!answer) return (void)reject_command(invoke, "channel " + std::to_string(**id) + " not found");
   switch (answer->kind) {
     case Answer::Kind::json: invoke.answerer.resolve_json_text(std::move(answer->body)); break;

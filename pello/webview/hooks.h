@@ -2,7 +2,9 @@
 // Set on the main thread during the build, before the first webview exists.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,12 @@ std::string default_data_directory(const std::string& identifier);
 
 // Labels of the window that holds `view`; false when the view is not one of ours.
 bool labels_of_view(WebKitWebView* view, std::string& window_label, std::string& webview_label);
+// The current document of a view (main thread): its number, counted up at every committed load,
+// and its address as committed. False when the view is not one of ours.
+bool document_of_view(WebKitWebView* view, std::uint64_t& document, std::string& address);
+// The number of the current document of the webview of that label (main thread), or nothing when
+// no such webview is open.
+std::optional<std::uint64_t> document_of_webview(const std::string& webview_label);
 // The native view of a webview label (main thread), or null.
 WebKitWebView* view_of_webview_label(const std::string& webview_label);
 // Evaluates `script` in the top frame of the webview of that label (main thread); false when no

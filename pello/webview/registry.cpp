@@ -56,6 +56,27 @@ bool labels_of_view(WebKitWebView* view, std::string& window_label, std::string&
   return false;
 }
 
+bool document_of_view(WebKitWebView* view, std::uint64_t& document, std::string& address) {
+  auto& l = layer();
+  std::lock_guard lock(l.mutex);
+  for (auto& [label, e] : l.windows) {
+    if (e->view == view) {
+      document = e->document;
+      address = e->document_address;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::optional<std::uint64_t> document_of_webview(const std::string& webview_label) {
+  auto& l = layer();
+  std::lock_guard lock(l.mutex);
+  for (auto& [label, e] : l.windows)
+    if (e->webview_label == webview_label) return e->document;
+  return std::nullopt;
+}
+
 WebKitWebView* view_of_webview_label(const std::string& webview_label) {
   auto& l = layer();
   std::lock_guard lock(l.mutex);

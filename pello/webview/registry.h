@@ -4,6 +4,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +27,9 @@ struct Entry {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   int last_width = -1, last_height = -1, last_x = INT_MIN, last_y = INT_MIN;
+  // The webview's current document: counted up at every committed load, and its address then.
+  std::uint64_t document = 0;
+  std::string document_address;
   std::vector<std::function<void(const WindowEvent&)>> handlers;
 };
 

@@ -66,10 +66,16 @@ void on_theme(GObject*, GParamSpec*, gpointer window) {
   if (label) dispatch_window_event(label, win, event_of(WindowEventKind::theme_changed));
 }
 
-void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer) {
+// A committed load is a new document: it gets the next number and its address is kept, before
+// the hooks drop what belonged to the old one.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer label) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  std::string window_label, webview_label;
-  if (!labels_of_view(view, window_label, webview_label)) return;
+  Entry* e = find_entry(label_of(label));
+  if (!e || e->view != view) return;
+  ++e->document;
+  const char* uri = webkit_web_view_get_uri(view);
+  e->document_address = uri ? uri : "";
+  const std::string webview_label = e->webview_label;
   for (auto& hook : layer().hooks.on_page_load) hook(webview_label);
 }
 
@@ -105,7 +111,7 @@ void connect_window_signals(GtkWindow* window, WebKitWebView* view, const std::s
   // The settings outlive every window: the connection goes when the window does.
   g_signal_connect_object(gtk_settings_get_default(), "notify::gtk-theme-name", G_CALLBACK(on_theme), window,
                           GConnectFlags(0));
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load_changed), nullptr);
+  connect(view, "load-changed", G_CALLBACK(on_load_changed));
 }
 
 }  // namespace webview_detail

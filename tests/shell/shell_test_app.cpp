@@ -7,6 +7,8 @@
 //   reverse_bytes   echoes raw bytes (reversed), or rejects with the reader's text for "data"
 //   long_answer     answers a long string of "len" characters (the channel on the message road)
 //   late_answer     answers "late" from a worker after "delay_ms"
+//   call_count      answers how many calls of the command "name" were taken (echo, late_answer), or
+//                   for "echo repeated" how many texts echo took more than once
 //   listener_count  answers the calling webview's count of page listeners
 //   emit_native     emits "test-event" with the given payload from native code
 //   open_peer       opens a second window "peer-window" on the given page
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -39,6 +42,8 @@ pello::AssetTable make_test_pages();
 namespace {
 
 std::atomic<int> g_speak_calls{0};
+std::atomic<int> g_late_calls{0};
+std::map<std::string, int> g_echo_texts;  // main thread
 
 // Waits (bounded) until the window's state satisfies `test`.
 template <class F>
@@ -95,6 +100,7 @@ bool handle(pello::Invoke& invoke) {
     auto text = pello::arg_required_string(invoke, "text");
     if (!text) return pello::reject_command(invoke, text.error()), true;
     ++g_speak_calls;
+    ++g_echo_texts[*text];
     pello::resolve_command(invoke, std::get<nlohmann::json>(invoke.args));
     return true;
   }
@@ -119,9 +125,23 @@ bool handle(pello::Invoke& invoke) {
     pello::resolve_command(invoke, std::string(len->value_or(0), 'q'));
     return true;
   }
+  if (name == "call_count") {
+    auto of = pello::arg_required_string(invoke, "name");
+    if (!of) return pello::reject_command(invoke, of.error()), true;
+    if (*of == "echo repeated") {  // texts that echo took more than once
+      int repeated = 0;
+      for (const auto& [text, n] : g_echo_texts) repeated += n > 1 ? 1 : 0;
+      return pello::resolve_command(invoke, repeated), true;
+    }
+    pello::resolve_command(invoke, *of == "echo"          ? g_speak_calls.load()
+                                   : *of == "late_answer" ? g_late_calls.load()
+                                                          : -1);
+    return true;
+  }
   if (name == "late_answer") {
     auto delay = pello::arg_optional_u64(invoke, "delay_ms");
     if (!delay) return pello::reject_command(invoke, delay.error()), true;
+    ++g_late_calls;
     pello::spawn_async([invoke, ms = delay->value_or(0)]() mutable {
       std::this_thread::sleep_for(std::chrono::milliseconds(ms));
       pello::resolve_command(invoke, "late");

@@ -27,10 +27,14 @@ function response(status, type, body) {
 function makeWindow(answer) {
   const posted = [];
   const fetches = [];
+  const listeners = {};
   const win = {
-    crypto: webcrypto, btoa, atob, TextEncoder, TextDecoder, Uint8Array, Uint32Array, ArrayBuffer, JSON, Promise,
+    crypto: webcrypto, btoa, atob, TextEncoder, TextDecoder, Uint8Array, Uint32Array, ArrayBuffer, Promise,
+    JSON: { parse: JSON.parse, stringify: JSON.stringify },  // the window's own, for a page to replace
     fetch: async (url, init) => { fetches.push({ url, init }); return answer(url, init); },
     webkit: { messageHandlers: { pello_ipc: { postMessage: (m) => posted.push(JSON.parse(m)) } } },
+    addEventListener: (type, fn) => { (listeners[type] = listeners[type] || []).push(fn); },
+    dispatch: (type) => (listeners[type] || []).forEach((fn) => fn({ type })),
   };
   win.window = win;
   const context = vm.createContext(win);
@@ -59,6 +63,7 @@ test('the scheme road: request form and the three kinds of answer', async () => 
   assert.strictEqual(sent.url, 'ipc://localhost/ok');
   assert.strictEqual(sent.init.method, 'POST');
   assert.strictEqual(sent.init.headers['Pello-Invoke-Key'], 'K'.repeat(20));
+  assert.match(sent.init.headers['Pello-Call-Id'], /^[0-9a-f]{32}:1$/, 'the document token and the first number');
   assert.strictEqual(sent.init.headers['Content-Type'], 'application/json');
   assert.strictEqual(sent.init.body, '{"q":1}');
 
@@ -73,35 +78,74 @@ test('the scheme road: request form and the three kinds of answer', async () => 
 });
 
 test('the message road when the scheme cannot be reached, and its answers', async () => {
-  const { win, posted } = makeWindow(() => { throw new TypeError('blocked'); });
+  const { win, posted, fetches } = makeWindow(() => { throw new TypeError('blocked'); });
   const I = win.__PELLO_INTERNALS__;
   const first = win.__PELLO__.core.invoke('echo', { text: 'hi' });
   await new Promise((r) => setTimeout(r, 0));
   assert.strictEqual(posted.length, 1);
   const m = posted[0];
   assert.deepStrictEqual([m.cmd, m.payload, m.invokeKey], ['echo', { text: 'hi' }, 'K'.repeat(20)]);
-  I.settle(m.callback, m.error, true, 'spoken');
+  assert.strictEqual(m.callId, fetches[0].init.headers['Pello-Call-Id'], 'the second road keeps the number of the first');
+  const token = m.callId.split(':')[0];
+
+  // An answer for another document's token settles nothing here.
+  I.settle('0'.repeat(32), m.callback, m.error, true, '"stray"');
+  assert.strictEqual(await settled(first), 'pending');
+  I.settle(token, m.callback, m.error, true, '"spoken"');
   assert.deepStrictEqual(await settled(first), { value: 'spoken' });
-  I.settle(m.callback, m.error, false, 'late');  // a second answer finds nothing
+  I.settle(token, m.callback, m.error, false, 'late');  // a second answer finds nothing
   assert.deepStrictEqual(await settled(first), { value: 'spoken' });
 
   const second = win.__PELLO__.core.invoke('x', new Uint8Array([255, 0]));
   await new Promise((r) => setTimeout(r, 0));
   assert.strictEqual(posted[1].bytes, Buffer.from([255, 0]).toString('base64'));
-  I.settleBytes(posted[1].callback, posted[1].error, Buffer.from([7]).toString('base64'));
+  assert.strictEqual(posted[1].callId, token + ':2', 'every call gets the next number');
+  I.settleBytes(token, posted[1].callback, posted[1].error, Buffer.from([7]).toString('base64'));
   assert.deepStrictEqual(Array.from(new Uint8Array((await settled(second)).value)), [7]);
 
   // A large answer waits in the channel: the page fetches it with the channel command.
   const third = win.__PELLO__.core.invoke('big', {});
   await new Promise((r) => setTimeout(r, 0));
-  I.settleFromChannel(posted[2].callback, posted[2].error, 42);
+  I.settleFromChannel(token, posted[2].callback, posted[2].error, 42);
   await new Promise((r) => setTimeout(r, 0));
   assert.deepStrictEqual([posted[3].cmd, posted[3].payload], ['plugin:__PELLO_CHANNEL__|fetch', { id: 42 }]);
-  I.settle(posted[3].callback, posted[3].error, true, 'the big answer');
+  I.settle(token, posted[3].callback, posted[3].error, true, '"the big answer"');
   assert.deepStrictEqual(await settled(third), { value: 'the big answer' });
 
-  // Unknown ids (an answer meant for the previous page) are ignored.
-  I.settle(12345, 54321, true, 'stray');
+  const fourth = win.__PELLO__.core.invoke('refused', {});
+  await new Promise((r) => setTimeout(r, 0));
+  I.settle(token, posted[4].callback, posted[4].error, false, 'Command refused not allowed by ACL');
+  assert.deepStrictEqual(await settled(fourth), { error: 'Command refused not allowed by ACL' });
+});
+
+test('the answer text is parsed by the bridge, not by the page', async () => {
+  const { win, posted } = makeWindow(() => { throw new TypeError('blocked'); });
+  const I = win.__PELLO_INTERNALS__;
+  const seen = [];
+  win.JSON.parse = (text) => { seen.push(text); return 'hooked'; };
+  const call = win.__PELLO__.core.invoke('echo', {});
+  await new Promise((r) => setTimeout(r, 0));
+  const token = posted[0].callId.split(':')[0];
+  I.settle('f'.repeat(32), posted[0].callback, posted[0].error, true, '{"secret":1}');
+  I.settle(token, posted[0].callback, posted[0].error, true, '{"mine":2}');
+  assert.deepStrictEqual(await settled(call), { value: { mine: 2 } });
+  assert.deepStrictEqual(seen, [], "the page's JSON.parse never saw an answer");
+});
+
+test('a document on its way out sends no call again and no new call', async () => {
+  let failFetch;
+  const { win, posted, fetches } = makeWindow(() => new Promise((resolve, reject) => { failFetch = reject; }));
+  const call = win.__PELLO__.core.invoke('tts_speak', { text: 'once' });
+  await new Promise((r) => setTimeout(r, 0));
+  assert.strictEqual(fetches.length, 1);
+  win.dispatch('pagehide');
+  failFetch(new TypeError('cancelled'));  // the navigation cuts the request
+  await new Promise((r) => setTimeout(r, 0));
+  assert.strictEqual(posted.length, 0, 'the message road is not tried for a cut request');
+  assert.strictEqual(await settled(call), 'pending');
+  win.__PELLO__.core.invoke('after', {});
+  await new Promise((r) => setTimeout(r, 0));
+  assert.deepStrictEqual([fetches.length, posted.length], [1, 0], 'nothing new is sent');
 });
 
 test('callbacks, the page object and the event interface', async () => {

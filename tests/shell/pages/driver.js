@@ -222,14 +222,61 @@
       await invoke('emit_native', { payload: 'to nobody' });
     },
 
+    // A slow call, then a navigation at once: the call runs once, and the next document (which
+    // watches everything a page can hook) never sees its answer.
     async late_answer() {
       if (phase !== '2') {
-        invoke('late_answer', { delay_ms: 400 });
+        invoke('late_answer', { delay_ms: 1500 });
         location.href = location.pathname + '?case=late_answer&phase=2';
         return 'no report';
       }
-      await sleep(900);
-      expectEq(await invoke('echo_count'), 0, 'the shell answers after a late answer was dropped');
+      const seen = [];
+      const parse = JSON.parse;
+      JSON.parse = function (text) { seen.push(String(text)); return parse.apply(this, arguments); };
+      Object.defineProperty(Object.prototype, 'late', { get() { seen.push('late'); }, configurable: true });
+      await sleep(2500);
+      JSON.parse = parse;
+      delete Object.prototype.late;
+      expectEq(seen.filter((t) => t.includes('late')), [], 'what the next document saw of the late answer');
+      expectEq(await invoke('call_count', { name: 'late_answer' }), 1, 'the slow call ran');
+    },
+
+    // Calls, each followed at once by a navigation, again and again at varied delays: none runs
+    // twice, whichever road the page takes.
+    async nav_storm() {
+      const round = Number(phase || '0');
+      const rounds = 20;
+      if (round < rounds) {
+        invoke('echo', { text: 'round ' + round });
+        await sleep(round % 4);
+        location.href = location.pathname + '?case=nav_storm&phase=' + (round + 1);
+        return 'no report';
+      }
+      await sleep(300);
+      expectEq(await invoke('call_count', { name: 'echo repeated' }), 0, 'calls that ran twice');
+      const ran = await invoke('call_count', { name: 'echo' });
+      if (!(ran >= 0 && ran <= rounds)) throw new Error(ran + ' calls ran for ' + rounds + ' sent');
+    },
+
+    // The same numbered call twice on the scheme road and once on the message road: only the first
+    // arrival runs.
+    async bad_duplicate_call() {
+      const key = window.__testKey;
+      const callId = 'ab'.repeat(16) + ':1';
+      const post = (text) => fetch('ipc://localhost/echo', {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', 'Pello-Invoke-Key': key, 'Pello-Call-Id': callId },
+        body: JSON.stringify({ text: text }),
+      });
+      const first = await post('first');
+      expectEq(first.status, 200, 'the first arrival runs');
+      const again = await post('again');
+      expectEq([again.status, await again.text()], [403, ''], 'the same number again gets no answer');
+      window.webkit.messageHandlers.pello_ipc.postMessage(JSON.stringify({
+        cmd: 'echo', callback: 1, error: 2, invokeKey: key, callId: callId, payload: { text: 'third' },
+      }));
+      await sleep(300);
+      expectEq(await invoke('call_count', { name: 'echo' }), 1, 'calls that ran');
     },
 
     async app_plugin() {

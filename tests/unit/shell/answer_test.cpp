@@ -75,12 +75,11 @@ TEST(ScriptLiteral, IllFormedUtf8BecomesReplacementCharacters) {
   };
   for (const Case& c : {
            Case{"\"\xc0\xa2\"", "\\u0022" + r + r + "\\u0022"},  // an overlong quote stays two bytes of junk
-           Case{"\xe0\x80\xaf", r + r + r},                        // overlong "/"
-           Case{"\xed\xa0\x80", r + r + r},                        // a surrogate
-           Case{"\xf4\x90\x80\x80", r + r + r + r},                 // above U+10FFFF
-           Case{"\xf0\x9f\x98", r},                               // a cut-off sequence is one
-           Case{"\xe2\x82x", r + "x"},
-           Case{"\xef\xbf\xbd", r},                               // U+FFFD itself
+           Case{"\xe0\x80\xaf", r + r + r},                      // overlong "/"
+           Case{"\xed\xa0\x80", r + r + r},                      // a surrogate
+           Case{"\xf4\x90\x80\x80", r + r + r + r},              // above U+10FFFF
+           Case{"\xf0\x9f\x98", r},                              // a cut-off sequence is one
+           Case{"\xe2\x82x", r + "x"}, Case{"\xef\xbf\xbd", r},  // U+FFFD itself
        }) {
     EXPECT_EQ(script_string_literal(c.bytes), "\"" + c.literal + "\"") << c.literal;
   }

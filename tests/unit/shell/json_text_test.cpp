@@ -163,7 +163,8 @@ TEST(JsonText, LongStringsWithSpecialBytesAtEveryOffset) {
                                   "\x7f", "\x1f", "\t",   "\xff",    "\xc3",           "\\ud800",  "\\q",
                                   "\""};
   for (const std::string& special : specials) {
-    for (std::size_t at : std::initializer_list<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 500, 991, 992, 993, 998, 999, 1000}) {
+    for (std::size_t at : std::initializer_list<std::size_t>{0,  1,  2,  3,   4,   5,   6,   7,   8,   9,
+                                                             15, 16, 17, 500, 991, 992, 993, 998, 999, 1000}) {
       std::string text = "{\"data\":\"" + plain.substr(0, at) + special + plain.substr(at) + "\"}";
       expect_same(text);
       expect_same(text.substr(0, text.size() - 2));  // unterminated
