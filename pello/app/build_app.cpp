@@ -120,8 +120,10 @@ App& build_app(Builder builder, AppContext context) {
   hooks.shell_scripts = [r](const std::string& window_label, const std::string& webview_label) {
     return shell_scripts_for(*r, window_label, webview_label);
   };
-  WebContextSettings settings;
+  WebviewLayerSettings settings;
   settings.data_directory = default_data_directory(config.identifier);
+  if (const auto& icon = r->context.default_window_icon)
+    settings.default_window_icon = WindowIconPixels{icon->rgba, icon->width, icon->height};
   init_webview_layer(r->app, r->gtk_app, std::move(hooks), std::move(settings));
 
   GtkApplication* gtk_app = r->gtk_app;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "pello/webview/window.h"
+
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;  // NOLINT
 typedef struct _WebKitWebView WebKitWebView;                    // NOLINT
 typedef struct _GtkApplication GtkApplication;                  // NOLINT
@@ -36,13 +38,15 @@ struct WebviewHooks {
 };
 
 // Settings of the one web context that every webview shares.
-struct WebContextSettings {
+struct WebviewLayerSettings {
   // Site data of every webview (cookies, storage, caches), kept across runs.
   std::string data_directory;
+  // The icon of every window made without one of its own.
+  std::optional<WindowIconPixels> default_window_icon;
 };
 
-// Called once by the build: the GTK application the windows join, the hooks, the context settings.
-void init_webview_layer(App& app, GtkApplication* gtk_app, WebviewHooks hooks, WebContextSettings settings);
+// Called once by the build: the GTK application the windows join, the hooks, the layer's settings.
+void init_webview_layer(App& app, GtkApplication* gtk_app, WebviewHooks hooks, WebviewLayerSettings settings);
 
 // The data folder for an identifier: $XDG_DATA_HOME/<identifier>, else
 // $HOME/.local/share/<identifier>.

@@ -37,7 +37,7 @@ struct Layer {
   App* app = nullptr;
   GtkApplication* gtk_app = nullptr;
   WebviewHooks hooks;
-  WebContextSettings settings;
+  WebviewLayerSettings settings;
   WebKitWebContext* context = nullptr;
   std::mutex mutex;  // guards `windows` (the map itself; entries are touched on the main thread)
   std::map<std::string, std::unique_ptr<Entry>, std::less<>> windows;

@@ -31,7 +31,8 @@ std::string default_data_directory(const std::string& identifier) {
   return base + "/" + identifier;
 }
 
-WebKitWebContext* make_web_context(const WebContextSettings& settings, const std::vector<SchemeRegistration>& schemes) {
+WebKitWebContext* make_web_context(const WebviewLayerSettings& settings,
+                                   const std::vector<SchemeRegistration>& schemes) {
   const std::string& dir = settings.data_directory;
   g_mkdir_with_parents(dir.c_str(), 0700);
   std::string cache = dir + "/cache";

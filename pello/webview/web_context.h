@@ -11,6 +11,7 @@ namespace pello {
 
 // Makes the data folder when missing, a data manager over it with cookies stored persistently,
 // and a web context with the given schemes registered (secure and CORS-enabled as asked).
-WebKitWebContext* make_web_context(const WebContextSettings& settings, const std::vector<SchemeRegistration>& schemes);
+WebKitWebContext* make_web_context(const WebviewLayerSettings& settings,
+                                   const std::vector<SchemeRegistration>& schemes);
 
 }  // namespace pello

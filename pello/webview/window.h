@@ -6,8 +6,10 @@
 // be reached.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,13 @@ class App;
 struct LogicalSize {
   double width = 0;
   double height = 0;
+};
+
+// A window icon: RGBA, one byte a channel, rows top to bottom; the bytes outlive every window.
+struct WindowIconPixels {
+  std::span<const std::uint8_t> rgba;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
 };
 
 struct InitScript {
@@ -49,6 +58,7 @@ struct WindowSettings {
   // window events and the page does not see them; off, the page gets ordinary web drag events.
   bool drag_drop_interception = true;
   std::vector<InitScript> init_scripts;  // the application's own, after the shell's scripts
+  std::optional<WindowIconPixels> icon;  // none: the layer's default window icon
 
   WindowSettings& add_initialization_script(std::string source, bool main_frame_only = true) {
     init_scripts.push_back({std::move(source), main_frame_only});

@@ -67,6 +67,18 @@ WebKitWebView* make_webview(const WindowSettings& c) {
   return view;
 }
 
+// The icon's bytes stay the caller's; a size that does not fit them sets nothing.
+void set_icon(GtkWindow* window, const WindowIconPixels& icon) {
+  const std::size_t row = std::size_t{icon.width} * 4;
+  if (icon.width == 0 || icon.height == 0 || icon.width > 4096 || icon.height > 4096 ||
+      icon.rgba.size() != row * icon.height)
+    return;
+  g_autoptr(GdkPixbuf) pixbuf =
+      gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                               static_cast<int>(icon.height), static_cast<int>(row), nullptr, nullptr);
+  gtk_window_set_icon(window, pixbuf);
+}
+
 GtkWindow* make_window(const WindowSettings& c) {
   GtkWindow* window = GTK_WINDOW(gtk_application_window_new(layer().gtk_app));
   gtk_window_set_title(window, c.title.c_str());
@@ -82,6 +94,8 @@ GtkWindow* make_window(const WindowSettings& c) {
   gtk_window_set_decorated(window, c.decorations);
   gtk_window_set_focus_on_map(window, c.focused);
   g_object_set_data_full(G_OBJECT(window), "pello-label", g_strdup(c.label.c_str()), g_free);
+  const auto& icon = c.icon ? c.icon : layer().settings.default_window_icon;
+  if (icon) set_icon(window, *icon);
   return window;
 }
 
@@ -127,7 +141,7 @@ void destroy_all_windows() {
 
 }  // namespace
 
-void init_webview_layer(App& app, GtkApplication* gtk_app, WebviewHooks hooks, WebContextSettings settings) {
+void init_webview_layer(App& app, GtkApplication* gtk_app, WebviewHooks hooks, WebviewLayerSettings settings) {
   auto& l = layer();
   l.app = &app;
   l.gtk_app = gtk_app;

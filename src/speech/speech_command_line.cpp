@@ -75,15 +75,26 @@ std::string speech_language_code(std::string_view lang) {
   return std::string(lang.substr(0, lang.find_first_of("-_")));
 }
 
+namespace {
+
+// An argument ends at its first NUL byte on the way to the child: without them, all of it arrives.
+std::string without_nul(std::string_view text) {
+  std::string out(text);
+  std::erase(out, '\0');
+  return out;
+}
+
+}  // namespace
+
 std::vector<std::string> speak_command(std::string_view engine, std::string_view rate_text,
                                        const std::optional<std::string>& language_code, std::string_view text) {
   std::vector<std::string> argv{std::string(engine), "-r", std::string(rate_text)};
   if (language_code) {
     argv.emplace_back("-l");
-    argv.push_back(*language_code);
+    argv.push_back(without_nul(*language_code));
   }
   argv.emplace_back("--");
-  argv.emplace_back(text);
+  argv.push_back(without_nul(text));
   return argv;
 }
 

@@ -24,7 +24,8 @@ std::string speech_rate_text(float rate);
 // The client's "-l" value: `lang` up to its first "-" or "_".
 std::string speech_language_code(std::string_view lang);
 
-// The speaking command: engine "-r" rate ["-l" code] "--" text.
+// The speaking command: engine "-r" rate ["-l" code] "--" text. NUL bytes of the code and the text
+// are left out.
 std::vector<std::string> speak_command(std::string_view engine, std::string_view rate_text,
                                        const std::optional<std::string>& language_code, std::string_view text);
 

@@ -39,12 +39,12 @@ class FileDescriptor {
 pello::Err<std::string> os_error(int error_number) { return pello::Err{pello::os_error_text(error_number)}; }
 
 // The folder is about to hold a program that will be run, and it sits in a directory every user
-// can write to: only a real directory of our own that no one else may enter will do.
-bool is_private_folder(const struct stat& info) {
-  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
-}
+// can write to: only a real directory of our own will do, and no one else may enter it.
+bool is_own_folder(const struct stat& info) { return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid(); }
 
-// Creates the update folder when missing and opens it, refused unless private.
+// Creates the update folder when missing and opens it. A folder of ours that others may enter (as
+// an earlier run made it under the usual umask) is made private through the opened descriptor;
+// links, files and folders of other users are refused.
 pello::Result<FileDescriptor> open_update_folder(const fs::path& folder) {
   if (folder.has_parent_path()) {
     std::error_code error;
@@ -54,14 +54,15 @@ pello::Result<FileDescriptor> open_update_folder(const fs::path& folder) {
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return os_error(errno);
   struct stat seen {};
   if (::lstat(folder.c_str(), &seen) != 0) return os_error(errno);
-  if (!is_private_folder(seen)) return os_error(EACCES);
+  if (!is_own_folder(seen)) return os_error(EACCES);
   FileDescriptor dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (dir.get() < 0) return os_error(errno == ELOOP || errno == ENOTDIR ? EACCES : errno);
   struct stat opened {};
   if (::fstat(dir.get(), &opened) != 0) return os_error(errno);
-  if (opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino || !is_private_folder(opened)) {
+  if (opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino || !is_own_folder(opened)) {
     return os_error(EACCES);
   }
+  if ((opened.st_mode & 077) != 0 && ::fchmod(dir.get(), 0700) != 0) return os_error(errno);
   return dir;
 }
 

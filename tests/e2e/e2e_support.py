@@ -289,6 +289,31 @@ def window_titles(display_env=None):
     return titles
 
 
+def x_window(title, display_env=None):
+    """What an X client reads of the top-level window with that title: {"id", "width", "height",
+    "map_state", "props"} with props the text of `xprop -id`, or None when no such window is there."""
+    env = dict(display_env or os.environ)
+    env["LC_ALL"] = "C.UTF-8"
+    tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, env=env, timeout=10)
+    for line in tree.stdout.decode("utf-8", "replace").splitlines():
+        line = line.strip()
+        if not line.startswith("0x"):
+            continue
+        window = line.split()[0]
+        props = subprocess.run(["xprop", "-id", window], capture_output=True, env=env, timeout=10)
+        text = props.stdout.decode("utf-8", "replace")
+        if '_NET_WM_NAME(UTF8_STRING) = %s' % json.dumps(title, ensure_ascii=False) not in text:
+            continue
+        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, env=env, timeout=10)
+        fields = {}
+        for item in info.stdout.decode("utf-8", "replace").splitlines():
+            key, _, value = item.strip().partition(":")
+            fields[key] = value.strip()
+        return {"id": window, "width": int(fields.get("Width", "0")), "height": int(fields.get("Height", "0")),
+                "map_state": fields.get("Map State", ""), "props": text}
+    return None
+
+
 def click(x, y, display=None):
     """A real left click at (x, y) on the display, through the XTEST extension: some page calls
     count only inside a user gesture."""

@@ -117,6 +117,14 @@ class ProgramCase(unittest.TestCase):
         if cls.program is not None:
             cls.program.stop()
 
+    @classmethod
+    def write_stamp(cls, value):
+        """Writes a sign-out stamp into the class's sign-in folder (cls.stamp_dir), as a sibling would."""
+        path = os.path.join(cls.stamp_dir, "signed-out-at")
+        with open(path + ".new", "w") as f:
+            f.write("%d\n" % value)
+        os.replace(path + ".new", path)
+
     def fail_with_state(self, message):
         self.fail("%s\n%s" % (message, self.program.describe()))
 
@@ -196,6 +204,21 @@ class MainWindowTest(ProgramCase):
         self.assertIn(PERSIAN_TITLE, titles)
         self.assertNotIn("Ostrel", titles)
 
+    def test_main_window_as_an_x_client_sees_it(self):
+        window = e2e.x_window(PERSIAN_TITLE)
+        self.assertIsNotNone(window, e2e.window_titles())
+        props = window["props"]
+        # Without a window manager nothing resizes it: the restored size is what the window has.
+        self.assertEqual((window["width"], window["height"]), (1280, 800), props)
+        self.assertEqual(window["map_state"], "IsViewable")
+        self.assertIn("program specified minimum size: 480 by 360", props)
+        self.assertRegex(props, r"_NET_WM_STATE\(ATOM\) = .*_NET_WM_STATE_MAXIMIZED_VERT")
+        self.assertRegex(props, r"_NET_WM_STATE\(ATOM\) = .*_NET_WM_STATE_MAXIMIZED_HORZ")
+        self.assertIn("Icon (32 x 32)", props, "the default window icon")
+        self.assertIn('WM_CLASS(STRING) = "quvel-ostrel"', props)
+        labels = self.driver.run(self.panel(), "return [window.__PELLO__.windowLabel, window.__PELLO__.webviewLabel];")
+        self.assertEqual(labels, ["main", "main"])
+
     def test_switch_off_leaves_signin_alone(self):
         self.assertEqual(self.program.stderr_lines(SIGNIN_LOG + "start:"), [SIGNIN_LOG + "start: off"])
         api = [r["target"] for r in e2e.page_requests(self.platform) if r["path"].startswith("/api/")]
@@ -207,8 +230,9 @@ class MainWindowTest(ProgramCase):
         # Granted location reaches the geolocation service, which this environment lacks.
         self.assertNotEqual(outcomes["geolocation"].get("code"), 1, outcomes)
         self.assertIn("code", outcomes["geolocation"], outcomes)
+        # The test camera and microphone deliver: a granted request gets its stream.
         for media in ("camera+microphone", "microphone"):
-            self.assertNotEqual(outcomes[media].get("name"), "NotAllowedError", outcomes)
+            self.assertEqual(outcomes[media], {"stream": True}, outcomes)
         self.assertEqual(outcomes["notification"], "denied", outcomes)
 
     def test_permissions_refused_elsewhere(self):
@@ -338,6 +362,47 @@ class DefaultStartTest(ProgramCase):
         self.assertNotIn(PERSIAN_TITLE, titles)
 
 
+class UpperCaseStartTest(ProgramCase):
+    """A start address on the panel host written "HTTPS://...": it is the start address, but the
+    window opens the local page and no permission handler is installed (the test for an external
+    address looks at the text as it stands). The sign-out watcher, on a newer stamp, then loads the
+    parsed start address, where the page's requests meet no handler."""
+
+    START = "HTTPS://APP.QUVEL.IO/app/ostrel?standalone=1&sv=2.0.0.14"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.platform = e2e.Platform()
+        cls.platform.reset()
+        cls.platform.page("/app/ostrel", "panel")
+        e2e.clear_shared_record()
+        cls.driver = e2e.Driver(cls.platform)
+        program = cls.new_program("upper-case-start", args=[cls.START], env={"LANG": "en_US.UTF-8"})
+        cls.stamp_dir = program.default_signin_dir()
+        os.makedirs(cls.stamp_dir, mode=0o700)
+        cls.write_stamp(int(time.time() * 1000) - 60000)
+        cls.program = program.start()
+        try:
+            e2e.wait_until("the main window", lambda: "Ostrel" in e2e.window_titles(), FIRST_START_SECONDS)
+        except e2e.TimedOut as timed_out:
+            program.stop()
+            raise AssertionError("%s\n%s" % (timed_out, program.describe())) from None
+
+    def test_local_page_first_then_no_permission_handler(self):
+        time.sleep(1.0)
+        self.assertEqual(e2e.page_requests(self.platform), [], "the window opened the local page")
+        since = self.platform.mark()
+        self.write_stamp(int(time.time() * 1000))
+        hello = self.wait_hello("the panel page the watcher loads", lambda h: h["data"]["role"] == "panel", since,
+                                seconds=10)
+        self.assertEqual(hello["href"], "https://app.quvel.io/app/ostrel?standalone=1&sv=2.0.0.14")
+        self.assertEqual(hello["data"]["panel_url"], self.START)
+        outcomes = self.permission_outcomes(hello)
+        self.assertEqual(outcomes["geolocation"].get("code"), 1, outcomes)
+        for media in ("camera+microphone", "microphone"):
+            self.assertEqual(outcomes[media].get("name"), "NotAllowedError", outcomes)
+
+
 class SharedSigninTest(ProgramCase):
     """A sibling's record in the keyring, a start address with its own path, query and fragment,
     switch on, English locale."""
@@ -370,13 +435,6 @@ class SharedSigninTest(ProgramCase):
         os.makedirs(cls.stamp_dir, mode=0o700)
         cls.write_stamp(int(time.time() * 1000) - 60000)
         cls.first = cls.start_program(program, "the first page of the main window", lambda h: True)
-
-    @classmethod
-    def write_stamp(cls, value):
-        path = os.path.join(cls.stamp_dir, "signed-out-at")
-        with open(path + ".new", "w") as f:
-            f.write("%d\n" % value)
-        os.replace(path + ".new", path)
 
     def start_reloads(self, since):
         return [r for r in e2e.page_requests(self.platform, since)

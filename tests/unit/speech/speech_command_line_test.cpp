@@ -71,5 +71,13 @@ TEST(SpeakCommand, PutsTheTextAfterTheEndOfOptions) {
   EXPECT_EQ(speak_command("spd-say", "100", std::string(), " x"), (Argv{"spd-say", "-r", "100", "-l", "", "--", " x"}));
 }
 
+TEST(SpeakCommand, NulBytesAreLeftOutSoTheRestIsSpoken) {
+  using namespace std::string_literals;
+  using Argv = std::vector<std::string>;
+  EXPECT_EQ(speak_command("spd-say", "0", "f\0a"s, "one\0two\0"s),
+            (Argv{"spd-say", "-r", "0", "-l", "fa", "--", "onetwo"}));
+  EXPECT_EQ(speak_command("spd-say", "0", "\0"s, "\0\0"s), (Argv{"spd-say", "-r", "0", "-l", "", "--", ""}));
+}
+
 }  // namespace
 }  // namespace quvel

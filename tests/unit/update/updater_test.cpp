@@ -226,47 +226,50 @@ TEST_F(UpdaterTest, NameCaseIsKept) {
   EXPECT_EQ(*path, (folder() / "Quvel.AppImage").string());
 }
 
-TEST_F(UpdaterTest, UnsafeFoldersAreRefused) {
-  ASSERT_TRUE(quvel_update_begin(slot_, "first.deb", 0).ok());
+// Plants something in place of the update folder, then checks that begin refuses it and leaves the
+// slot and the files as they were.
+class UnsafeFolderTest : public UpdaterTest {
+ protected:
+  void expect_refused(const char* what, const std::function<void()>& plant) {
+    ASSERT_TRUE(quvel_update_begin(slot_, "first.deb", 0).ok());
+    fs::remove_all(folder());
+    plant();
+    auto result = quvel_update_begin(slot_, "second.deb", 5);
+    ASSERT_FALSE(result.ok()) << what;
+    EXPECT_EQ(result.error(), "Permission denied (os error 13)") << what;
+    EXPECT_EQ(slot_.download->path, folder() / "first.deb") << what;
+    for (const auto& file : files()) EXPECT_NE(file.filename(), "second.deb") << what;
+    if (fs::is_symlink(folder())) fs::remove(folder());
+  }
+};
+
+TEST_F(UnsafeFolderTest, LinksAndFilesAreRefused) {
   fs::path elsewhere = tmp_ / "elsewhere";
   fs::create_directory(elsewhere);
   chmod(elsewhere.c_str(), 0700);
+  expect_refused("a symbolic link", [&] { fs::create_directory_symlink(elsewhere, folder()); });
+  expect_refused("a plain file", [&] { write_file(folder(), ""); });
+}
 
-  struct Case {
-    const char* what;
-    std::function<bool()> plant;  // false: not possible here
-  } cases[] = {
-      {"group and other bits", [&] { return chmod(folder().c_str(), 0755) == 0; }},
-      {"other write", [&] { return chmod(folder().c_str(), 0703) == 0; }},
-      {"a symbolic link",
-       [&] {
-         fs::remove_all(folder());
-         fs::create_directory_symlink(elsewhere, folder());
-         return true;
-       }},
-      {"a plain file",
-       [&] {
-         fs::remove_all(folder());
-         write_file(folder(), "");
-         return true;
-       }},
-      {"someone else's", [&] { return geteuid() == 0 && chown(folder().c_str(), 65534, 65534) == 0; }},
-  };
-  for (const auto& c : cases) {
-    fs::remove_all(folder());
+TEST_F(UnsafeFolderTest, AnotherUsersFolderIsRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make a folder of another user";
+  expect_refused("someone else's", [&] {
     fs::create_directory(folder());
     chmod(folder().c_str(), 0700);
-    if (!c.plant()) {
-      std::printf("skipped: %s (needs root)\n", c.what);
-      continue;
-    }
-    auto result = quvel_update_begin(slot_, "second.deb", 5);
-    ASSERT_FALSE(result.ok()) << c.what;
-    EXPECT_EQ(result.error(), "Permission denied (os error 13)") << c.what;
-    EXPECT_EQ(slot_.download->path, folder() / "first.deb") << c.what;
-    for (const auto& file : files()) EXPECT_NE(file.filename(), "second.deb") << c.what;
+    ASSERT_EQ(chown(folder().c_str(), 65534, 65534), 0);
+  });
+}
+
+TEST_F(UpdaterTest, OwnFolderThatOthersMayEnterIsMadePrivate) {
+  for (fs::perms mode : {fs::perms(0755), fs::perms(0703), fs::perms(0777)}) {
+    fs::remove_all(folder());
+    fs::create_directory(folder());
+    fs::permissions(folder(), mode);
+    auto path = quvel_update_begin(slot_, "q.deb", 0);
+    ASSERT_TRUE(path.ok()) << path.error();
+    EXPECT_EQ(fs::status(folder()).permissions() & fs::perms::all, fs::perms(0700));
+    EXPECT_TRUE(fs::exists(folder() / "q.deb"));
   }
-  if (fs::is_symlink(folder())) fs::remove(folder());
 }
 
 TEST_F(UpdaterTest, LinkInPlaceOfTheFileIsNotFollowed) {
