@@ -45,21 +45,21 @@ bool origin_fits(const OriginRule& rule, const Origin& origin, CallerAddress& ad
   if (rule.kind == OriginRule::Kind::Local) return origin.kind == Origin::Kind::Local;
   if (origin.kind != Origin::Kind::Remote || !rule.pattern) return false;
   const url::Url* url = address.get();
-  return url != nullptr && rule.pattern->test(*url);
+  if (url == nullptr) return false;
+  // A match that could not be worked out does not fit.
+  const Result<bool, url::MatchError> fits = rule.pattern->test(*url);
+  return fits.ok() && fits.value();
 }
 
 }  // namespace
 
-std::vector<const CommandGrant*> filter_grants(const std::vector<CommandGrant>& grants,
-                                               std::string_view window_label,
-                                               std::string_view webview_label,
-                                               const Origin& origin) {
+std::vector<const CommandGrant*> filter_grants(const std::vector<CommandGrant>& grants, std::string_view window_label,
+                                               std::string_view webview_label, const Origin& origin) {
   std::vector<const CommandGrant*> fitting;
   CallerAddress address(origin);
   for (const CommandGrant& grant : grants) {
     if (!origin_fits(grant.origin_rule, origin, address)) continue;
-    if (any_fits(grant.webview_patterns, webview_label) ||
-        any_fits(grant.window_patterns, window_label)) {
+    if (any_fits(grant.webview_patterns, webview_label) || any_fits(grant.window_patterns, window_label)) {
       fitting.push_back(&grant);
     }
   }
@@ -73,10 +73,8 @@ std::string not_allowed_message(std::string_view command) {
   return text;
 }
 
-std::vector<const CommandGrant*> check_command_access(const AccessAuthority& authority,
-                                                      std::string_view command,
-                                                      std::string_view window_label,
-                                                      std::string_view webview_label,
+std::vector<const CommandGrant*> check_command_access(const AccessAuthority& authority, std::string_view command,
+                                                      std::string_view window_label, std::string_view webview_label,
                                                       const Origin& origin) {
   if (lookup_command(authority.command_denials, command) != nullptr) return {};
   const std::vector<CommandGrant>* grants = lookup_command(authority.command_grants, command);
@@ -85,8 +83,8 @@ std::vector<const CommandGrant*> check_command_access(const AccessAuthority& aut
 }
 
 AccessVerdict decide_command_access(const AccessAuthority& authority, std::string_view command,
-                                    std::string_view window_label,
-                                    std::string_view webview_label, const Origin& origin) {
+                                    std::string_view window_label, std::string_view webview_label,
+                                    const Origin& origin) {
   AccessVerdict verdict;
   verdict.grants = check_command_access(authority, command, window_label, webview_label, origin);
   const CommandName name = split_command_name(command);
@@ -95,8 +93,7 @@ AccessVerdict decide_command_access(const AccessAuthority& authority, std::strin
   verdict.command = std::string(name.command);
 
   // Without a manifest of its own, the application's local pages reach its commands unchecked.
-  const bool skip_check =
-      !name.builtin && origin.kind == Origin::Kind::Local && !authority.has_app_manifest;
+  const bool skip_check = !name.builtin && origin.kind == Origin::Kind::Local && !authority.has_app_manifest;
   verdict.allowed = skip_check || command == kChannelFetchCommand || !verdict.grants.empty();
   if (!verdict.allowed) verdict.refusal = not_allowed_message(command);
   return verdict;
