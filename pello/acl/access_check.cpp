@@ -45,7 +45,10 @@ bool origin_fits(const OriginRule& rule, const Origin& origin, CallerAddress& ad
   if (rule.kind == OriginRule::Kind::Local) return origin.kind == Origin::Kind::Local;
   if (origin.kind != Origin::Kind::Remote || !rule.pattern) return false;
   const url::Url* url = address.get();
-  return url != nullptr && rule.pattern->test(*url);
+  if (url == nullptr) return false;
+  // A match that could not be worked out does not fit.
+  const Result<bool, url::MatchError> fits = rule.pattern->test(*url);
+  return fits.ok() && fits.value();
 }
 
 }  // namespace

@@ -1,26 +1,20 @@
 #include "pello/url/host.h"
 
-#include <unicode/uidna.h>
-
 #include <optional>
 #include <vector>
 
-#include "pello/url/percent_encode.h"
+#include "pello/text/ascii.h"
 #include "pello/text/utf8.h"
+#include "pello/url/idna.h"
+#include "pello/url/percent_encode.h"
 
 namespace pello::url {
 
 namespace {
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_ascii_hex_digit(char c) {
-  return is_ascii_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-int hex_value(char c) {
-  if (is_ascii_digit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return c - 'A' + 10;
-}
+using text::hex_digit_value;
+using text::is_ascii_digit;
+using text::is_ascii_hex_digit;
 
 // Splits on '.', keeping empty items ("strictly split").
 std::vector<std::string_view> split_on_dots(std::string_view input) {
@@ -55,7 +49,7 @@ std::optional<std::uint64_t> parse_ipv4_number(std::string_view input) {
     unsigned digit = 0;
     if (radix == 16) {
       if (!is_ascii_hex_digit(c)) return std::nullopt;
-      digit = static_cast<unsigned>(hex_value(c));
+      digit = static_cast<unsigned>(hex_digit_value(c));
     } else {
       if (!is_ascii_digit(c)) return std::nullopt;
       digit = static_cast<unsigned>(c - '0');
@@ -74,50 +68,6 @@ pello::Result<std::string> parse_opaque_host(std::string_view input) {
   }
   return utf8_percent_encode(input, kC0ControlSet);
 }
-
-// Unicode ToASCII through ICU. Hyphen and length rules only apply when strict; the flags that
-// stay on are the bidi and joiner checks with non-transitional processing.
-pello::Result<std::string> icu_to_ascii(std::string_view domain, bool be_strict) {
-  auto open = [](uint32_t options) {
-    UErrorCode status = U_ZERO_ERROR;
-    UIDNA* idna = uidna_openUTS46(options, &status);
-    return U_SUCCESS(status) ? idna : nullptr;
-  };
-  constexpr uint32_t kBase = UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII |
-                             UIDNA_NONTRANSITIONAL_TO_UNICODE;
-  // UTS #46 objects are immutable once opened and safe to share between threads.
-  static UIDNA* const lenient = open(kBase);
-  static UIDNA* const strict = open(kBase | UIDNA_USE_STD3_RULES);
-  UIDNA* idna = be_strict ? strict : lenient;
-  if (idna == nullptr) return pello::Err{std::string("IDNA unavailable")};
-
-  std::string out(domain.size() * 4 + 64, '\0');
-  UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-  UErrorCode status = U_ZERO_ERROR;
-  int32_t len = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
-                                       static_cast<int32_t>(out.size()), &info, &status);
-  if (status == U_BUFFER_OVERFLOW_ERROR) {
-    out.assign(static_cast<std::size_t>(len), '\0');
-    info = UIDNA_INFO_INITIALIZER;
-    status = U_ZERO_ERROR;
-    len = uidna_nameToASCII_UTF8(idna, domain.data(), static_cast<int32_t>(domain.size()), out.data(),
-                                 static_cast<int32_t>(out.size()), &info, &status);
-  }
-  if (U_FAILURE(status)) return pello::Err{std::string("IDNA conversion failed")};
-  uint32_t errors = info.errors;
-  if (!be_strict) {
-    errors &= ~static_cast<uint32_t>(UIDNA_ERROR_LEADING_HYPHEN | UIDNA_ERROR_TRAILING_HYPHEN |
-                                     UIDNA_ERROR_HYPHEN_3_4 | UIDNA_ERROR_EMPTY_LABEL |
-                                     UIDNA_ERROR_LABEL_TOO_LONG | UIDNA_ERROR_DOMAIN_NAME_TOO_LONG);
-  }
-  if (errors != 0) return pello::Err{std::string("invalid domain name")};
-  out.resize(static_cast<std::size_t>(len));
-  return out;
-}
-
-}  // namespace
-
-namespace {
 
 enum : std::uint8_t { kForbiddenHost = 1, kForbiddenDomain = 2 };
 
@@ -147,17 +97,15 @@ bool is_forbidden_domain_code_point(char c) {
 pello::Result<std::string> domain_to_ascii(std::string_view domain, bool be_strict) {
   std::string result;
   if (be_strict) {
-    auto strict = icu_to_ascii(domain, true);
+    auto strict = idna_to_ascii(domain, true);
     if (!strict) return strict;
     result = std::move(strict).value();
   } else if (pello::text::is_ascii(domain)) {
     // Plain ASCII is only lowercased, whatever ToASCII would say of it.
     result.assign(domain);
-    for (char& c : result) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : result) c = text::ascii_to_lower(c);
   } else {
-    auto lenient = icu_to_ascii(domain, false);
+    auto lenient = idna_to_ascii(domain, false);
     if (!lenient) return lenient;
     result = std::move(lenient).value();
   }
@@ -229,7 +177,7 @@ pello::Result<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
     unsigned value = 0;
     std::size_t length = 0;
     while (length < 4 && c_at(p) != -1 && is_ascii_hex_digit(static_cast<char>(c_at(p)))) {
-      value = value * 0x10 + static_cast<unsigned>(hex_value(static_cast<char>(c_at(p))));
+      value = value * 0x10 + static_cast<unsigned>(hex_digit_value(static_cast<char>(c_at(p))));
       ++p;
       ++length;
     }
@@ -367,9 +315,7 @@ pello::Result<std::string> parse_host(std::string_view input, bool is_opaque) {
   }
   if (high < 0x80 && !forbidden) {
     std::string ascii(input);
-    for (char& c : ascii) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
+    for (char& c : ascii) c = text::ascii_to_lower(c);
     if (!ends_in_a_number(ascii)) return ascii;
     auto ipv4 = parse_ipv4(ascii);
     if (!ipv4) return pello::Err{ipv4.error()};

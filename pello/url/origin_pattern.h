@@ -15,11 +15,11 @@ namespace pello::url {
 Result<UrlPattern> parse_remote_url_pattern(std::string_view source);
 
 // The address fits when every component of it matches; an address that does not parse fits
-// nothing.
-inline bool test_url_pattern(const UrlPattern& pattern, std::string_view address) {
+// nothing. An error says the match could not be worked out (see UrlPattern::test).
+inline Result<bool, MatchError> test_url_pattern(const UrlPattern& pattern, std::string_view address) {
   return pattern.test(address);
 }
-inline bool test_url_pattern(const UrlPattern& pattern, const Url& address) {
+inline Result<bool, MatchError> test_url_pattern(const UrlPattern& pattern, const Url& address) {
   return pattern.test(address);
 }
 

@@ -1,5 +1,6 @@
 #include "pello/url/pattern_canonicalize.h"
 
+#include "pello/text/ascii.h"
 #include "pello/url/percent_encode.h"
 #include "pello/url/url.h"
 
@@ -16,7 +17,7 @@ Url dummy_url() {
   Url url;
   url.scheme = "https";
   url.host = "dummy.invalid";
-  url.path = {""};
+  url.path = "/";
   return url;
 }
 
@@ -50,9 +51,8 @@ Result<std::string> canonicalize_ipv6_hostname(std::string_view value) {
   std::string result;
   result.reserve(value.size());
   for (char c : value) {
-    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    if (!hex && c != '[' && c != ']' && c != ':') return failure("IPv6 hostname");
-    result.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    if (!text::is_ascii_hex_digit(c) && c != '[' && c != ']' && c != ':') return failure("IPv6 hostname");
+    result.push_back(text::ascii_to_lower(c));
   }
   return result;
 }
@@ -86,7 +86,7 @@ Result<std::string> canonicalize_opaque_pathname(std::string_view value) {
   if (value.empty()) return std::string();
   Url url;
   url.opaque_path = true;
-  url.path = {""};
+  url.path.clear();
   if (!parse_with_override(value, url, State::OpaquePath)) return failure("pathname");
   return url.serialize_path();
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "pello/common/result.h"
+#include "pello/url/match_result.h"
 #include "pello/url/pattern_parser.h"
 #include "pello/url/url_pattern.h"
 
@@ -14,7 +15,13 @@ Result<UrlPattern::Component> compile_component(std::string_view input,
                                                 const EncodingCallback& encode,
                                                 const PatternOptions& options);
 
+// Whether the whole input matches the component.
+Result<bool, MatchError> component_match(const UrlPattern::Component& component, std::string_view input);
+// On a match, the text of each of the component's groups, in order.
+Result<std::optional<GroupTexts>, MatchError> component_match_groups(const UrlPattern::Component& component,
+                                                                     std::string_view input);
+
 // Whether the component matches any of the special schemes ("http", "https", ...).
-bool protocol_component_matches_special_scheme(const UrlPattern::Component& protocol);
+Result<bool, MatchError> protocol_component_matches_special_scheme(const UrlPattern::Component& protocol);
 
 }  // namespace pello::url

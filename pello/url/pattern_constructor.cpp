@@ -222,7 +222,12 @@ class ConstructorParser {
       error_ = protocol.error();
       return false;
     }
-    protocol_matches_special_scheme_ = protocol_component_matches_special_scheme(*protocol);
+    const Result<bool, MatchError> special = protocol_component_matches_special_scheme(*protocol);
+    if (!special) {
+      error_ = "protocol pattern: " + std::string(to_string(special.error()));
+      return false;
+    }
+    protocol_matches_special_scheme_ = *special;
     return true;
   }
 

@@ -1,5 +1,6 @@
 #include "pello/url/pattern_generate.h"
 
+#include "pello/text/ascii.h"
 #include "pello/url/pattern_text.h"
 
 namespace pello::url {
@@ -15,7 +16,7 @@ std::string_view modifier_text(PartModifier modifier) {
   return "";
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+using text::is_ascii_digit;
 
 char32_t first_code_point(std::string_view text) {
   std::u32string cps = to_code_points(text.substr(0, 4));

@@ -1,6 +1,7 @@
 #include "pello/url/pattern_parser.h"
 
 #include <optional>
+#include <unordered_set>
 
 #include "pello/url/pattern_text.h"
 #include "pello/url/pattern_tokenizer.h"
@@ -116,12 +117,6 @@ class PatternParser {
     return true;
   }
 
-  bool is_duplicate_name(const std::string& name) const {
-    for (const Part& part : parts_) {
-      if (part.name == name) return true;
-    }
-    return false;
-  }
 
   bool add_part(const std::string& prefix, const Token* name_token, const Token* regexp_token,
                 const std::string& suffix, const Token* modifier_token) {
@@ -169,7 +164,7 @@ class PatternParser {
     } else {
       name = std::to_string(next_numeric_name_++);
     }
-    if (is_duplicate_name(name)) {
+    if (!names_.insert(name).second) {
       error_ = "duplicate group name";
       return false;
     }
@@ -194,6 +189,7 @@ class PatternParser {
   const EncodingCallback& encode_;
   std::string segment_wildcard_;
   std::vector<Part> parts_;
+  std::unordered_set<std::string> names_;  // of the groups so far
   std::string pending_fixed_;
   std::size_t index_ = 0;
   std::size_t next_numeric_name_ = 0;

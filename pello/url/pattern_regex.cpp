@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "pello/text/ascii.h"
 #include "pello/url/pattern_text.h"
 
 namespace pello::url {
@@ -42,16 +43,11 @@ constexpr std::string_view kWordBoundary =
 constexpr std::string_view kNotWordBoundary =
     "(?:(?<=[A-Za-z0-9_])(?=[A-Za-z0-9_])|(?<![A-Za-z0-9_])(?![A-Za-z0-9_]))";
 
-bool is_hex(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-char32_t hex_value(char c) {
-  if (c >= '0' && c <= '9') return static_cast<char32_t>(c - '0');
-  if (c >= 'a' && c <= 'f') return static_cast<char32_t>(c - 'a' + 10);
-  return static_cast<char32_t>(c - 'A' + 10);
-}
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+using text::is_ascii_alpha;
+using text::is_ascii_digit;
+using text::is_ascii_hex_digit;
+// Only called on hex digits.
+char32_t hex_value(char c) { return static_cast<char32_t>(text::hex_digit_value(c)); }
 bool is_syntax_char(char c) {
   return std::string_view("^$\\.*+?()[]{}|/").find(c) != std::string_view::npos;
 }
@@ -172,7 +168,7 @@ class Translator {
   }
 
   static bool is_name_char(char c, bool first) {
-    return is_alpha(c) || c == '_' || c == '$' || (!first && is_digit(c));
+    return is_ascii_alpha(c) || c == '_' || c == '$' || (!first && is_ascii_digit(c));
   }
 
   // Reads "<name>" at pos_; the name or nothing.
@@ -244,11 +240,11 @@ class Translator {
   bool quantifier_braces() {
     std::size_t i = pos_ + 1;
     std::size_t digits = 0;
-    while (i < in_.size() && is_digit(in_[i])) ++i, ++digits;
+    while (i < in_.size() && is_ascii_digit(in_[i])) ++i, ++digits;
     if (digits == 0) return false;
     if (i < in_.size() && in_[i] == ',') {
       ++i;
-      while (i < in_.size() && is_digit(in_[i])) ++i;
+      while (i < in_.size() && is_ascii_digit(in_[i])) ++i;
     }
     if (i >= in_.size() || in_[i] != '}') return false;
     out_.append(in_.substr(pos_, i + 1 - pos_));
@@ -262,7 +258,7 @@ class Translator {
       std::size_t i = pos_ + 1;
       char32_t value = 0;
       std::size_t digits = 0;
-      while (i < in_.size() && is_hex(in_[i])) {
+      while (i < in_.size() && is_ascii_hex_digit(in_[i])) {
         value = value * 16 + hex_value(in_[i]);
         if (value > 0x10FFFF) return std::nullopt;
         ++i, ++digits;
@@ -275,7 +271,7 @@ class Translator {
       if (at + 4 > in_.size()) return std::nullopt;
       char32_t value = 0;
       for (std::size_t k = 0; k < 4; ++k) {
-        if (!is_hex(in_[at + k])) return std::nullopt;
+        if (!is_ascii_hex_digit(in_[at + k])) return std::nullopt;
         value = value * 16 + hex_value(in_[at + k]);
       }
       return value;
@@ -305,16 +301,16 @@ class Translator {
       case 'f': cp = 0x0C; return true;
       case 'v': cp = 0x0B; return true;
       case '0':
-        if (is_digit(peek())) return false;
+        if (is_ascii_digit(peek())) return false;
         cp = 0;
         return true;
       case 'c':
-        if (!is_alpha(peek())) return false;
+        if (!is_ascii_alpha(peek())) return false;
         cp = static_cast<char32_t>(peek() % 32);
         ++pos_;
         return true;
       case 'x':
-        if (!is_hex(peek()) || !is_hex(peek(1))) return false;
+        if (!is_ascii_hex_digit(peek()) || !is_ascii_hex_digit(peek(1))) return false;
         cp = hex_value(peek()) * 16 + hex_value(peek(1));
         pos_ += 2;
         return true;
@@ -372,7 +368,7 @@ class Translator {
     if (letter >= '1' && letter <= '9') {
       out_.push_back('\\');
       out_.push_back(letter);
-      while (is_digit(peek())) out_.push_back(in_[pos_++]);
+      while (is_ascii_digit(peek())) out_.push_back(in_[pos_++]);
       return true;
     }
     bool handled = false;
@@ -549,16 +545,19 @@ struct Matcher {
 
   ~Matcher() { utext_close(&text); }
 
-  bool run(const CompiledRegex& regex, std::string_view input) {
+  Result<bool, MatchError> run(const CompiledRegex& regex, std::string_view input) {
     UErrorCode status = U_ZERO_ERROR;
     utext_openUTF8(&text, input.data(), static_cast<int64_t>(input.size()), &status);
-    if (U_FAILURE(status)) return false;
+    if (U_FAILURE(status)) return Err{MatchError::TooLarge};
     matcher.reset(regex.pattern().matcher(status));
-    if (U_FAILURE(status) || !matcher) return false;
+    if (U_FAILURE(status) || !matcher) return Err{MatchError::TooLarge};
     matcher->reset(&text);
     matcher->setTimeLimit(kMatchTimeLimit, status);
     const bool matched = matcher->matches(status) != 0;
-    return U_SUCCESS(status) && matched;
+    // Out of time or of backtracking stack: the engine gave up, which says nothing of a match.
+    if (status == U_REGEX_TIME_OUT || status == U_REGEX_STACK_OVERFLOW) return Err{MatchError::StepBudget};
+    if (U_FAILURE(status)) return Err{MatchError::TooLarge};
+    return matched;
   }
 };
 
@@ -587,16 +586,18 @@ Result<std::shared_ptr<const CompiledRegex>> regex_compile(std::string_view expr
       std::make_shared<CompiledRegex>(std::move(pattern), translator.plain_groups()));
 }
 
-bool regex_match(const CompiledRegex& regex, std::string_view input) {
+Result<bool, MatchError> regex_match(const CompiledRegex& regex, std::string_view input) {
   Matcher m;
   return m.run(regex, input);
 }
 
-std::optional<std::vector<std::optional<std::string>>> regex_match_groups(
-    const CompiledRegex& regex, std::string_view input) {
+Result<std::optional<GroupTexts>, MatchError> regex_match_groups(const CompiledRegex& regex,
+                                                                 std::string_view input) {
   Matcher m;
-  if (!m.run(regex, input)) return std::nullopt;
-  std::vector<std::optional<std::string>> groups;
+  Result<bool, MatchError> matched = m.run(regex, input);
+  if (!matched) return Err{matched.error()};
+  if (!*matched) return std::optional<GroupTexts>();
+  GroupTexts groups;
   const int32_t count = m.matcher->groupCount();
   groups.reserve(regex.plain_groups().size());
   for (int32_t i : regex.plain_groups()) {
@@ -612,7 +613,7 @@ std::optional<std::vector<std::optional<std::string>>> regex_match_groups(
     groups.emplace_back(std::string(input.substr(static_cast<std::size_t>(start),
                                                  static_cast<std::size_t>(end - start))));
   }
-  return groups;
+  return std::optional<GroupTexts>(std::move(groups));
 }
 
 }  // namespace pello::url

@@ -1,67 +1,67 @@
 // The URL serializer, the path serializer and the origin serialization.
+#include <charconv>
+#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "pello/url/url.h"
 
 namespace pello::url {
 
-std::string Url::serialize_path() const {
-  if (opaque_path) return path.empty() ? std::string() : path.front();
-  std::size_t size = 0;
-  for (const auto& segment : path) size += segment.size() + 1;
-  std::string out;
-  out.reserve(size);
-  for (const auto& segment : path) {
-    out.push_back('/');
-    out += segment;
-  }
-  return out;
-}
-
 std::string Url::href(bool exclude_fragment) const {
-  std::size_t size = scheme.size() + 1;
-  if (host) size += 2 + username.size() + password.size() + 2 + host->size() + 6;
-  for (const auto& segment : path) size += segment.size() + 1;
-  if (query) size += query->size() + 1;
-  if (fragment && !exclude_fragment) size += fragment->size() + 1;
-
-  std::string out;
-  out.reserve(size + 2);
-  out += scheme;
-  out.push_back(':');
-  if (host) {
-    out += "//";
-    if (includes_credentials()) {
-      out += username;
-      if (!password.empty()) {
-        out.push_back(':');
-        out += password;
-      }
-      out.push_back('@');
-    }
-    out += *host;
-    if (port) {
-      out.push_back(':');
-      out += std::to_string(*port);
-    }
-  }
+  char port_digits[8];
+  std::size_t port_size = 0;
+  if (port) port_size = static_cast<std::size_t>(std::to_chars(port_digits, port_digits + 8, *port).ptr - port_digits);
+  const bool credentials = host && includes_credentials();
   // Keeps "/.//x" from reading back as a URL whose host is "x".
-  if (!host && !opaque_path && path.size() > 1 && path.front().empty()) out += "/.";
-  if (opaque_path) {
-    if (!path.empty()) out += path.front();
-  } else {
-    for (const auto& segment : path) {
-      out.push_back('/');
-      out += segment;
+  const bool dot_before_path = !host && !opaque_path && path.starts_with("//");
+  const bool with_fragment = fragment && !exclude_fragment;
+
+  // The exact size first, so the text is written into one buffer.
+  std::size_t size = scheme.size() + 1;
+  if (host) {
+    size += 2 + host->size() + (port ? 1 + port_size : 0);
+    if (credentials) size += username.size() + (password.empty() ? 0 : 1 + password.size()) + 1;
+  }
+  if (dot_before_path) size += 2;
+  size += path.size();
+  if (query) size += query->size() + 1;
+  if (with_fragment) size += fragment->size() + 1;
+
+  std::string out(size, '\0');
+  char* w = out.data();
+  auto put = [&w](std::string_view text) {
+    std::memcpy(w, text.data(), text.size());
+    w += text.size();
+  };
+  auto put_char = [&w](char c) { *w++ = c; };
+  put(scheme);
+  put_char(':');
+  if (host) {
+    put("//");
+    if (credentials) {
+      put(username);
+      if (!password.empty()) {
+        put_char(':');
+        put(password);
+      }
+      put_char('@');
+    }
+    put(*host);
+    if (port) {
+      put_char(':');
+      put(std::string_view(port_digits, port_size));
     }
   }
+  if (dot_before_path) put("/.");
+  put(path);
   if (query) {
-    out.push_back('?');
-    out += *query;
+    put_char('?');
+    put(*query);
   }
-  if (fragment && !exclude_fragment) {
-    out.push_back('#');
-    out += *fragment;
+  if (with_fragment) {
+    put_char('#');
+    put(*fragment);
   }
   return out;
 }

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "pello/common/result.h"
 #include "pello/url/state.h"
@@ -21,15 +20,20 @@ struct Url {
   std::string password;
   std::optional<std::string> host;  // serialized host ("[::1]" for IPv6); nullopt is the null host
   std::optional<std::uint16_t> port;
-  bool opaque_path = false;         // when true, path holds exactly one element
-  std::vector<std::string> path;    // segments, or the opaque path as one element
+  bool opaque_path = false;
+  // The serialized path: "/" before each segment ("/a/b"; "/" is one empty segment, "" none),
+  // or the opaque path itself. Segments never hold a "/", so the text says where they are.
+  std::string path;
   std::optional<std::string> query;
   std::optional<std::string> fragment;
 
   // The URL serializer; exclude_fragment drops "#..." .
   std::string href(bool exclude_fragment = false) const;
   // The URL path serializer: the opaque path itself, else "/" before each segment.
-  std::string serialize_path() const;
+  std::string serialize_path() const { return path; }
+  // The first segment ("" when there is none); the opaque path when opaque.
+  std::string_view first_path_segment() const;
+  void append_path_segment(std::string_view segment);
 
   bool has_opaque_path() const { return opaque_path; }
   bool is_special() const;

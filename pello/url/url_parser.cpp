@@ -1,13 +1,18 @@
 // The basic URL parser: one loop over one state enum, each state's steps summarised above it.
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "pello/text/ascii.h"
+#include "pello/text/utf8.h"
+#include "pello/url/fast_path.h"
 #include "pello/url/host.h"
 #include "pello/url/percent_encode.h"
 #include "pello/url/url.h"
-#include "pello/text/utf8.h"
 
 namespace pello::url {
 
@@ -15,9 +20,10 @@ namespace {
 
 constexpr int kEof = -1;
 
-bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-char to_lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
+// The state machine reads code units as ints (kEof past the end); these take them as such.
+bool is_alpha(int c) { return c != kEof && text::is_ascii_alpha(static_cast<char>(c)); }
+bool is_digit(int c) { return c != kEof && text::is_ascii_digit(static_cast<char>(c)); }
+char to_lower(int c) { return text::ascii_to_lower(static_cast<char>(c)); }
 
 // Two code points: an ASCII letter, then ':' or '|'.
 bool is_windows_drive_letter(std::string_view s) {
@@ -44,6 +50,25 @@ bool is_double_dot(std::string_view s) {
 
 bool is_tab_or_newline(char c) { return c == '\t' || c == '\n' || c == '\r'; }
 
+// Bytes the scans of the state machine stop at; a scan names the kinds it stops for.
+enum : std::uint8_t {
+  kSlash = 1,          // '/'
+  kBackslash = 2,      // '\\', a slash in special URLs
+  kQueryOrHash = 4,    // '?' and '#'
+  kPortOrBracket = 8,  // ':', '[' and ']' (the host state)
+};
+
+constexpr std::array<std::uint8_t, 256> make_stop_bytes() {
+  std::array<std::uint8_t, 256> table{};
+  table['/'] = kSlash;
+  table['\\'] = kBackslash;
+  table['?'] = table['#'] = kQueryOrHash;
+  table[':'] = table['['] = table[']'] = kPortOrBracket;
+  return table;
+}
+constexpr std::array<std::uint8_t, 256> kStopBytes = make_stop_bytes();
+bool stops_at(char c, std::uint8_t kinds) { return (kStopBytes[static_cast<unsigned char>(c)] & kinds) != 0; }
+
 // Trims C0 controls and spaces at both ends (only for a fresh URL), drops every tab and
 // newline, and turns ill-formed UTF-8 into U+FFFD. Copies only when something changes.
 std::string_view prepare_input(std::string_view input, bool trim, std::string& storage) {
@@ -51,13 +76,17 @@ std::string_view prepare_input(std::string_view input, bool trim, std::string& s
     while (!input.empty() && static_cast<unsigned char>(input.front()) <= 0x20) input.remove_prefix(1);
     while (!input.empty() && static_cast<unsigned char>(input.back()) <= 0x20) input.remove_suffix(1);
   }
-  bool has_tab_or_newline = false;
+  // One pass the compiler can vectorize: the high bits and the lowest byte; only a byte as low
+  // as '\r' can be a tab or newline.
   unsigned char high = 0;
-  for (char c : input) {
-    has_tab_or_newline |= is_tab_or_newline(c);
-    high |= static_cast<unsigned char>(c);
+  unsigned char lowest = 0xFF;
+  for (char ch : input) {
+    const auto c = static_cast<unsigned char>(ch);
+    high |= c;
+    lowest = std::min(lowest, c);
   }
-  bool ascii = high < 0x80;
+  const bool has_tab_or_newline = lowest <= '\r' && std::any_of(input.begin(), input.end(), is_tab_or_newline);
+  const bool ascii = high < 0x80;
   if (has_tab_or_newline) {
     storage.reserve(input.size());
     for (char c : input) {
@@ -93,6 +122,13 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
   };
   // The code points that end an authority, host or port (and a path segment).
   auto ends_authority = [&](int c) { return c == kEof || c == '/' || c == '?' || c == '#' || (special && c == '\\'); };
+  // The first position from `from` on whose byte is of one of the kinds, else the end.
+  auto scan_to = [&](std::ptrdiff_t from, std::uint8_t kinds) {
+    while (from < n && !stops_at(in[static_cast<std::size_t>(from)], kinds)) ++from;
+    return from;
+  };
+  // The bytes that end an authority; with kSlash alone those that end a path segment.
+  auto slashes = [&] { return static_cast<std::uint8_t>(special ? kSlash | kBackslash : kSlash); };
 
   for (;;) {
     int c = at(p);
@@ -111,10 +147,18 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
         break;
 
       // scheme state: collect [a-z0-9+-.] up to ':', then pick the state for what follows.
-      case State::Scheme:
-        if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
-          buffer.push_back(to_lower(c));
-        } else if (c == ':') {
+      case State::Scheme: {
+        auto is_scheme_char = [](int ch) {
+          return is_alpha(ch) || is_digit(ch) || ch == '+' || ch == '-' || ch == '.';
+        };
+        std::ptrdiff_t end = p;
+        while (is_scheme_char(at(end))) ++end;
+        const std::size_t from = buffer.size();
+        buffer.append(slice(p, end));
+        for (std::size_t i = from; i < buffer.size(); ++i) buffer[i] = to_lower(buffer[i]);
+        p = end;
+        c = at(p);
+        if (c == ':') {
           if (override_given) {
             // A setter may not switch between special and non-special schemes, nor make a
             // URL with credentials, a port or an empty host into a file URL or out of one.
@@ -142,7 +186,7 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
             ++p;
           } else {
             url.opaque_path = true;
-            url.path.assign(1, std::string());
+            url.path.clear();
             state = State::OpaquePath;
           }
         } else if (!override_given) {
@@ -154,6 +198,7 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
           return false;
         }
         break;
+      }
 
       // no scheme state: needs a base; a fragment-only input may follow an opaque-path base.
       case State::NoScheme:
@@ -262,8 +307,7 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
       // authority state: everything before the last '@' of the authority is userinfo, split at
       // its first ':' into username and password (each '@' inside it is encoded, as "%40").
       case State::Authority: {
-        std::ptrdiff_t end = p;
-        while (!ends_authority(at(end))) ++end;
+        const std::ptrdiff_t end = scan_to(p, slashes() | kQueryOrHash);
         std::string_view authority = slice(p, end);
         std::size_t last_at = authority.rfind('@');
         if (last_at != std::string_view::npos) {
@@ -294,7 +338,9 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
         }
         std::ptrdiff_t end = p;
         bool inside_brackets = false;
-        for (int ch = at(end); ch != kEof; ch = at(++end)) {
+        for (; end < n; ++end) {
+          const char ch = in[static_cast<std::size_t>(end)];
+          if (!stops_at(ch, kSlash | kBackslash | kQueryOrHash | kPortOrBracket)) continue;
           if (ch == ':' && !inside_brackets) break;
           if (ch == '/' || ch == '?' || ch == '#' || (special && ch == '\\')) break;
           if (ch == '[') inside_brackets = true;
@@ -396,9 +442,9 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
         } else {
           if (base != nullptr && base->scheme == "file") {
             url.host = base->host;
-            if (!starts_with_windows_drive_letter(rest(p)) && !base->path.empty() &&
-                is_normalized_windows_drive_letter(base->path.front())) {
-              url.path.push_back(base->path.front());
+            if (!starts_with_windows_drive_letter(rest(p)) &&
+                is_normalized_windows_drive_letter(base->first_path_segment())) {
+              url.append_path_segment(base->first_path_segment());
             }
           }
           state = State::Path;
@@ -446,18 +492,15 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
           state = State::Path;
           if (c != '/') --p;
         } else if (override_given && !url.host) {
-          url.path.emplace_back();
+          url.path.push_back('/');
         }
         break;
 
       // path state: collect a segment (path percent-encode set) up to a separator, then resolve
       // "." and ".." and normalise a leading drive letter of a file URL.
       case State::Path: {
-        auto separates = [&](int ch) {
-          return ch == kEof || ch == '/' || (special && ch == '\\') || (!override_given && (ch == '?' || ch == '#'));
-        };
-        std::ptrdiff_t end = p;
-        while (!separates(at(end))) ++end;
+        // A segment ends at a slash, and at '?' or '#' but for a setter.
+        const std::ptrdiff_t end = scan_to(p, override_given ? slashes() : slashes() | kQueryOrHash);
         if (end > p) {
           utf8_percent_encode(slice(p, end), kPathSet, buffer);
           p = end;
@@ -466,12 +509,12 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
         bool slash = c == '/' || (special && c == '\\');
         if (is_double_dot(buffer)) {
           url.shorten_path();
-          if (!slash) url.path.emplace_back();
+          if (!slash) url.path.push_back('/');
         } else if (is_single_dot(buffer)) {
-          if (!slash) url.path.emplace_back();
+          if (!slash) url.path.push_back('/');
         } else {
           if (url.scheme == "file" && url.path.empty() && is_windows_drive_letter(buffer)) buffer[1] = ':';
-          url.path.push_back(std::move(buffer));
+          url.append_path_segment(buffer);
         }
         buffer.clear();
         if (c == '?') {
@@ -487,7 +530,6 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
       // opaque path state: everything up to '?' or '#' (C0 control set); a space right before
       // either is encoded so it survives.
       case State::OpaquePath:
-        if (url.path.empty()) url.path.emplace_back();
         url.opaque_path = true;
         if (c == '?') {
           url.query.emplace();
@@ -497,12 +539,12 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
           state = State::Fragment;
         } else if (c == ' ') {
           int next = at(p + 1);
-          url.path.front() += (next == '?' || next == '#') ? "%20" : " ";
+          url.path += (next == '?' || next == '#') ? "%20" : " ";
         } else if (c != kEof) {
           std::ptrdiff_t end = p;
           for (int ch = at(end); ch != kEof && ch != '?' && ch != '#' && ch != ' '; ch = at(++end)) {
           }
-          utf8_percent_encode(slice(p, end), kC0ControlSet, url.path.front());
+          utf8_percent_encode(slice(p, end), kC0ControlSet, url.path);
           p = end - 1;
         }
         break;
@@ -510,8 +552,12 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
       // query state: up to '#' (or the end, for a setter), in the (special-)query set.
       case State::Query: {
         if (!url.query) url.query.emplace();
-        std::ptrdiff_t end = p;
-        while (at(end) != kEof && (override_given || at(end) != '#')) ++end;
+        std::ptrdiff_t end = n;
+        if (!override_given && p < n) {
+          const std::size_t hash = in.find('#', static_cast<std::size_t>(p));
+          if (hash != std::string_view::npos) end = static_cast<std::ptrdiff_t>(hash);
+        }
+        if (p > end) end = p;
         utf8_percent_encode(slice(p, end), special ? kSpecialQuerySet : kQuerySet, *url.query);
         p = end;
         if (at(p) == '#') {
@@ -536,13 +582,26 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
   return true;
 }
 
+// Parses straight into the result's storage (one named return lets the compiler elide it),
+// moving only an empty record; a default-made one, as value-initializing would zero it all first.
+pello::Result<Url, ParseError> parse_into_result(std::string_view input, const Url* base, bool fast_path) {
+  Url empty;
+  pello::Result<Url, ParseError> result{std::move(empty)};
+  Url& url = result.value();
+  if (!(fast_path && parse_common_address(input, url)) && !run_parser(input, base, url, std::nullopt)) {
+    result = pello::Err{ParseError::Failure};
+  }
+  return result;
+}
+
 }  // namespace
 
+pello::Result<Url, ParseError> parse_with_state_machine(std::string_view input, const Url* base) {
+  return parse_into_result(input, base, false);
+}
+
 pello::Result<Url, ParseError> parse(std::string_view input, const Url* base) {
-  // Parse straight into the result's storage; one named return lets the compiler elide it.
-  pello::Result<Url, ParseError> result{Url{}};
-  if (!run_parser(input, base, result.value(), std::nullopt)) result = pello::Err{ParseError::Failure};
-  return result;
+  return parse_into_result(input, base, true);
 }
 
 bool parse_with_override(std::string_view input, Url& url, State state_override) {

@@ -77,7 +77,10 @@ Result<UrlPattern> UrlPattern::create(const UrlPatternInit& init, UrlPatternOpti
   PatternOptions compile_options = defaults;
   compile_options.ignore_case = options.ignore_case;
   if (step) {
-    if (protocol_component_matches_special_scheme(pattern.protocol_)) {
+    // The rules for paths hang on the protocol; one that cannot tell is refused.
+    const Result<bool, MatchError> special = protocol_component_matches_special_scheme(pattern.protocol_);
+    if (!special) return Err{"protocol pattern: " + std::string(to_string(special.error()))};
+    if (*special) {
       PatternOptions path_options = pathname_pattern_options();
       path_options.ignore_case = options.ignore_case;
       step = compile(*p.pathname, canonicalize_pathname, path_options, pattern.pathname_);
@@ -101,33 +104,36 @@ bool UrlPattern::has_regexp_groups() const {
 
 namespace {
 
-std::optional<UrlPatternComponentResult> match_component(const UrlPattern::Component& component,
-                                                         const std::string& input,
-                                                         bool with_groups) {
-  if (!component.regex) return std::nullopt;
+// No value when the input does not fit.
+Result<std::optional<UrlPatternComponentResult>, MatchError> match_component(
+    const UrlPattern::Component& component, const std::string& input, bool with_groups) {
+  using Answer = std::optional<UrlPatternComponentResult>;
   if (!with_groups) {
-    if (!regex_match(*component.regex, input)) return std::nullopt;
-    return UrlPatternComponentResult{};
+    Result<bool, MatchError> matched = component_match(component, input);
+    if (!matched) return Err{matched.error()};
+    return *matched ? Answer(UrlPatternComponentResult{}) : Answer();
   }
-  auto groups = regex_match_groups(*component.regex, input);
-  if (!groups) return std::nullopt;
+  Result<std::optional<GroupTexts>, MatchError> groups = component_match_groups(component, input);
+  if (!groups) return Err{groups.error()};
+  if (!*groups) return Answer();
   UrlPatternComponentResult result;
   result.input = input;
   // Only the parts' own groups count: the list of names says how many there are.
   for (std::size_t i = 0; i < component.names.size(); ++i) {
-    std::optional<std::string> value = i < groups->size() ? (*groups)[i] : std::nullopt;
+    std::optional<std::string> value = i < (*groups)->size() ? (**groups)[i] : std::nullopt;
     if (value && value->empty() && i < component.empty_means_absent.size() &&
         component.empty_means_absent[i]) {
       value.reset();
     }
     result.groups.emplace_back(component.names[i], std::move(value));
   }
-  return result;
+  return Answer(std::move(result));
 }
 
 }  // namespace
 
-std::optional<UrlPatternResult> UrlPattern::match(const Inputs& in, bool with_groups) const {
+Result<std::optional<UrlPatternResult>, MatchError> UrlPattern::match(const Inputs& in,
+                                                                      bool with_groups) const {
   UrlPatternResult result;
   const std::pair<const Component*, std::pair<const std::string*, UrlPatternComponentResult*>>
       table[] = {
@@ -140,13 +146,21 @@ std::optional<UrlPatternResult> UrlPattern::match(const Inputs& in, bool with_gr
           {&search_, {&in.search, &result.search}},
           {&hash_, {&in.hash, &result.hash}},
       };
+  // A component that does not fit settles the answer; one that could not be worked out only
+  // when every other one fits.
+  std::optional<MatchError> error;
   for (const auto& [component, io] : table) {
-    std::optional<UrlPatternComponentResult> one =
+    Result<std::optional<UrlPatternComponentResult>, MatchError> one =
         match_component(*component, *io.first, with_groups);
-    if (!one) return std::nullopt;
-    *io.second = std::move(*one);
+    if (!one) {
+      error = one.error();
+      continue;
+    }
+    if (!*one) return std::optional<UrlPatternResult>();
+    *io.second = std::move(**one);
   }
-  return result;
+  if (error) return Err{*error};
+  return std::optional<UrlPatternResult>(std::move(result));
 }
 
 namespace {
@@ -195,31 +209,44 @@ std::optional<UrlPattern::Inputs> inputs_of(const UrlPatternInit& input) {
 
 }  // namespace
 
-std::optional<UrlPatternResult> UrlPattern::exec(const Url& url) const {
+Result<std::optional<UrlPatternResult>, MatchError> UrlPattern::exec(const Url& url) const {
   return match(inputs_of(url), true);
 }
 
-std::optional<UrlPatternResult> UrlPattern::exec(std::string_view input,
-                                                 std::optional<std::string_view> base) const {
+Result<std::optional<UrlPatternResult>, MatchError> UrlPattern::exec(
+    std::string_view input, std::optional<std::string_view> base) const {
   std::optional<Inputs> in = inputs_of(input, base);
-  if (!in) return std::nullopt;
+  if (!in) return std::optional<UrlPatternResult>();
   return match(*in, true);
 }
 
-std::optional<UrlPatternResult> UrlPattern::exec(const UrlPatternInit& input) const {
+Result<std::optional<UrlPatternResult>, MatchError> UrlPattern::exec(const UrlPatternInit& input) const {
   std::optional<Inputs> in = inputs_of(input);
-  if (!in) return std::nullopt;
+  if (!in) return std::optional<UrlPatternResult>();
   return match(*in, true);
 }
 
-bool UrlPattern::test(std::string_view input, std::optional<std::string_view> base) const {
-  std::optional<Inputs> in = inputs_of(input, base);
-  return in && match(*in, false).has_value();
+namespace {
+
+Result<bool, MatchError> verdict(const Result<std::optional<UrlPatternResult>, MatchError>& match) {
+  if (!match) return Err{match.error()};
+  return match->has_value();
 }
-bool UrlPattern::test(const Url& url) const { return match(inputs_of(url), false).has_value(); }
-bool UrlPattern::test(const UrlPatternInit& input) const {
+
+}  // namespace
+
+Result<bool, MatchError> UrlPattern::test(std::string_view input, std::optional<std::string_view> base) const {
+  std::optional<Inputs> in = inputs_of(input, base);
+  if (!in) return false;
+  return verdict(match(*in, false));
+}
+
+Result<bool, MatchError> UrlPattern::test(const Url& url) const { return verdict(match(inputs_of(url), false)); }
+
+Result<bool, MatchError> UrlPattern::test(const UrlPatternInit& input) const {
   std::optional<Inputs> in = inputs_of(input);
-  return in && match(*in, false).has_value();
+  if (!in) return false;
+  return verdict(match(*in, false));
 }
 
 }  // namespace pello::url

@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "pello/common/result.h"
+#include "pello/url/match_result.h"
 #include "pello/url/pattern_init.h"
 
 namespace pello::url {
 
 struct Url;
 class CompiledRegex;
+class PartMatcher;
 
 struct UrlPatternOptions {
   bool ignore_case = false;
@@ -44,10 +46,11 @@ struct UrlPatternResult {
 // Made by create(); a default-made pattern matches nothing.
 class UrlPattern {
  public:
-  // One component: its normalized pattern text, its compiled expression and group names.
+  // One component: its normalized pattern text, how it is matched and its group names.
   struct Component {
     std::string pattern;
-    std::shared_ptr<const CompiledRegex> regex;
+    std::shared_ptr<const PartMatcher> matcher;  // without regexp groups: linear time
+    std::shared_ptr<const CompiledRegex> regex;  // with regexp groups: the regular expression engine
     std::vector<std::string> names;
     // Per group: a bare optional group ("(x)?") that matched only the empty text took no part
     // in the match, as JavaScript sees it.
@@ -64,15 +67,19 @@ class UrlPattern {
   static Result<UrlPattern> create(const UrlPatternInit& init, UrlPatternOptions options = {});
 
   // Whether an address (parsed against `base` when given) fits every component. An address
-  // that does not parse fits nothing.
-  bool test(std::string_view input, std::optional<std::string_view> base = std::nullopt) const;
-  bool test(const Url& url) const;
-  bool test(const UrlPatternInit& input) const;
+  // that does not parse fits nothing. A component that could not be worked out (a regexp
+  // group ran out of its step budget) gives an error, unless another one does not fit.
+  // Like every Result this one converts to bool by ok(), not by the verdict: read value().
+  Result<bool, MatchError> test(std::string_view input,
+                                std::optional<std::string_view> base = std::nullopt) const;
+  Result<bool, MatchError> test(const Url& url) const;
+  Result<bool, MatchError> test(const UrlPatternInit& input) const;
 
-  std::optional<UrlPatternResult> exec(std::string_view input,
-                                       std::optional<std::string_view> base = std::nullopt) const;
-  std::optional<UrlPatternResult> exec(const Url& url) const;
-  std::optional<UrlPatternResult> exec(const UrlPatternInit& input) const;
+  // The match with its groups; no value when the address does not fit. Errors as for test().
+  Result<std::optional<UrlPatternResult>, MatchError> exec(
+      std::string_view input, std::optional<std::string_view> base = std::nullopt) const;
+  Result<std::optional<UrlPatternResult>, MatchError> exec(const Url& url) const;
+  Result<std::optional<UrlPatternResult>, MatchError> exec(const UrlPatternInit& input) const;
 
   const std::string& protocol() const { return protocol_.pattern; }
   const std::string& username() const { return username_.pattern; }
@@ -89,7 +96,8 @@ class UrlPattern {
 
  private:
   // Without groups only the verdict is worked out; the result then holds no texts.
-  std::optional<UrlPatternResult> match(const Inputs& inputs, bool with_groups) const;
+  Result<std::optional<UrlPatternResult>, MatchError> match(const Inputs& inputs,
+                                                            bool with_groups) const;
 
   Component protocol_;
   Component username_;

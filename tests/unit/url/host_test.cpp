@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "pello/url/host.h"
+#include "pello/url/idna.h"
+#include "pello/url/url.h"
 #include "pello/url/percent_encode.h"
 
 namespace {
@@ -104,6 +108,52 @@ TEST(PercentEncode, SetsGrowInOrder) {
   EXPECT_EQ(utf8_percent_encode("!'()~", kFormUrlencodedSet), "%21%27%28%29%7E");
   EXPECT_EQ(utf8_percent_encode("\x7F\xC3\xA9", kC0ControlSet), "%7F%C3%A9");
   EXPECT_EQ(percent_decode("%41%4a%zz%4"), "AJ%zz%4");
+}
+
+// Long names are converted a run of labels at a time; the answer must be the one ICU gives for
+// the whole name: same text, same failures, the bidi rule across runs included.
+TEST(DomainToAscii, LongNamesGiveTheAnswerOfOneCall) {
+  // Left-to-right labels that keep the bidi rule, and the ones that make an answer.
+  static const char* const kFillers[] = {"a", "b1", "\xC3\xA9", "xn--9ca"};
+  static const char* const kSpecial[] = {
+      "0", "\xD7\x90", "\xD8\xA8", "\xD9\xA1", "\xD7\x90" "a", "a-", "-a", "a\xE2\x80\x8D", "xn--a", "",
+      "\xC3\x89", "\xE3\x80\x82", "stra\xC3\x9F" "e", "\xCC\x81x", "ab\xE3\x80\x82" "c", "\xD7\x90\xD7\x91",
+      "x\xD7\x90", "1\xD7\x90"};
+  std::mt19937 rng(31);
+  int failures = 0;
+  for (int i = 0; i < 400; ++i) {
+    // Several runs of labels, with a few special labels anywhere: a right-to-left label in one
+    // run and a label that breaks the bidi rule in another fail only together.
+    std::vector<std::string> labels(150 + rng() % 300);
+    for (std::string& label : labels) label = kFillers[rng() % std::size(kFillers)];
+    for (std::size_t k = rng() % 3; k > 0; --k) labels[rng() % labels.size()] = kSpecial[rng() % std::size(kSpecial)];
+    std::string name;
+    for (const std::string& label : labels) name += label + ".";
+    if (rng() % 2 == 0) name.pop_back();
+    for (bool strict : {false, true}) {
+      auto chunked = pello::url::idna_to_ascii(name, strict);
+      auto whole = pello::url::idna_to_ascii_at_once(name, strict);
+      ASSERT_EQ(chunked.ok(), whole.ok()) << name << (strict ? " strict" : "");
+      if (chunked.ok()) {
+        EXPECT_EQ(*chunked, *whole) << name;
+      } else {
+        ++failures;
+      }
+    }
+  }
+  // Both outcomes occur, so both were compared.
+  EXPECT_GT(failures, 100);
+  EXPECT_LT(failures, 700);
+}
+
+TEST(DomainToAscii, ManyNonAsciiLabelsFinish) {
+  std::string host;
+  for (int i = 0; i < 400000; ++i) host += "\xC3\xA9.";
+  host += "x";
+  auto url = pello::url::parse("https://" + host + "/");
+  ASSERT_TRUE(url);
+  EXPECT_EQ(url->host->size(), 400000 * 8 + 1);  // "xn--9ca." each
+  EXPECT_TRUE(url->host->starts_with("xn--9ca.xn--9ca."));
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ TEST(StateOverride, ComponentsOfABareRecord) {
 
   Url opaque;
   opaque.opaque_path = true;
-  opaque.path = {""};
+  opaque.path = "";
   EXPECT_TRUE(pello::url::parse_with_override("a b\x01", opaque, State::OpaquePath));
   EXPECT_EQ(opaque.serialize_path(), "a b%01");
 

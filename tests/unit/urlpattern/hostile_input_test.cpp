@@ -74,6 +74,16 @@ std::vector<std::string> hostile_texts() {
   return texts;
 }
 
+// "fits", "does not fit" or the error, so both roads compare as one value.
+std::string verdict_of(const Result<bool, MatchError>& test) {
+  if (!test) return std::string(to_string(test.error()));
+  return *test ? "fits" : "does not fit";
+}
+std::string verdict_of(const Result<std::optional<UrlPatternResult>, MatchError>& exec) {
+  if (!exec) return std::string(to_string(exec.error()));
+  return exec->has_value() ? "fits" : "does not fit";
+}
+
 TEST(HostileInput, AsAddressesForTheOrigins) {
   const std::vector<UrlPattern> origins = [] {
     std::vector<UrlPattern> out;
@@ -90,7 +100,10 @@ TEST(HostileInput, AsAddressesForTheOrigins) {
   std::size_t fitted = 0;
   for (const std::string& text : hostile_texts()) {
     for (const UrlPattern& origin : origins) {
-      if (!test_url_pattern(origin, text)) continue;
+      const Result<bool, MatchError> verdict = test_url_pattern(origin, text);
+      // The origins have no regexp groups: every answer is decided.
+      ASSERT_TRUE(verdict.ok()) << text.substr(0, 80);
+      if (!*verdict) continue;
       ++fitted;
       auto url = parse(text);
       ASSERT_TRUE(url.ok()) << text.substr(0, 80);
@@ -117,10 +130,10 @@ TEST(HostileInput, AsPatternsAndAsGlobs) {
       ++created;
       // A pattern that compiled answers every input, and both roads give the same verdict.
       for (std::size_t k = 0; k < texts.size(); k += 97) {
-        EXPECT_EQ(pattern->test(texts[k]), pattern->exec(texts[k]).has_value());
+        EXPECT_EQ(verdict_of(pattern->test(texts[k])), verdict_of(pattern->exec(texts[k])));
       }
-      EXPECT_EQ(pattern->test("https://example.com/a/b?c#d"),
-                pattern->exec("https://example.com/a/b?c#d").has_value());
+      EXPECT_EQ(verdict_of(pattern->test("https://example.com/a/b?c#d")),
+                verdict_of(pattern->exec("https://example.com/a/b?c#d")));
     }
     (void)UrlPattern::create(text, std::string_view("https://example.com/"));
     (void)parse_remote_url_pattern(text);
@@ -134,6 +147,62 @@ TEST(HostileInput, AsPatternsAndAsGlobs) {
   // Some of them are valid patterns, most are not; the point is that all were answered.
   EXPECT_GT(created, 0U);
   EXPECT_LT(created, texts.size());
+}
+
+// Stacked wildcards used to run a backtracking engine out of its budget, which then read as
+// "no match"; they are matched without backtracking now.
+TEST(HostileInput, StackedWildcardsInAProtocolPattern) {
+  UrlPatternInit init;
+  init.protocol = "****x*y";
+  auto pattern = UrlPattern::create(init);
+  ASSERT_TRUE(pattern.ok());
+  UrlPatternInit input;
+  input.protocol = "x" + std::string(16, 'z') + "y";
+  const Result<bool, MatchError> verdict = pattern->test(input);
+  ASSERT_TRUE(verdict.ok());
+  EXPECT_TRUE(*verdict);
+}
+
+TEST(HostileInput, TwentyStarsBeforeAProtocol) {
+  UrlPatternInit init;
+  init.protocol = std::string(20, '*') + "h*s";
+  auto pattern = UrlPattern::create(init);
+  ASSERT_TRUE(pattern.ok()) << pattern.error();
+  const Result<bool, MatchError> verdict = pattern->test("https://x/b");
+  ASSERT_TRUE(verdict.ok());
+  EXPECT_TRUE(*verdict);
+  const auto match = pattern->exec("https://x/b");
+  ASSERT_TRUE(match.ok() && match->has_value());
+  EXPECT_EQ((*match)->protocol.input, "https");
+  EXPECT_EQ((*match)->pathname.input, "/b");
+}
+
+// A user's own expression can still run away; that is an error, and it gives way to a component
+// that plainly does not fit.
+TEST(HostileInput, RunawayRegexpGroupIsAnErrorNotANo) {
+  UrlPatternInit init;
+  init.hostname = "example.com";
+  init.pathname = "/((?:a+)+)b";
+  auto pattern = UrlPattern::create(init);
+  ASSERT_TRUE(pattern.ok()) << pattern.error();
+  const std::string runaway_path = "/" + std::string(40, 'a') + "!";
+  const Result<bool, MatchError> undecided = pattern->test("https://example.com" + runaway_path);
+  ASSERT_FALSE(undecided.ok());
+  EXPECT_EQ(undecided.error(), MatchError::StepBudget);
+  const auto undecided_exec = pattern->exec("https://example.com" + runaway_path);
+  ASSERT_FALSE(undecided_exec.ok());
+  EXPECT_EQ(undecided_exec.error(), MatchError::StepBudget);
+
+  UrlPatternInit other_host;
+  other_host.protocol = "https";
+  other_host.hostname = "other.example";
+  other_host.pathname = runaway_path;
+  const Result<bool, MatchError> no = pattern->test(other_host);
+  ASSERT_TRUE(no.ok());
+  EXPECT_FALSE(*no);
+  const Result<bool, MatchError> yes = pattern->test("https://example.com/aaab");
+  ASSERT_TRUE(yes.ok());
+  EXPECT_TRUE(*yes);
 }
 
 }  // namespace

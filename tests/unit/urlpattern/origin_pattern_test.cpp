@@ -7,6 +7,12 @@
 namespace pello::url {
 namespace {
 
+bool fits(const UrlPattern& pattern, std::string_view address) {
+  const Result<bool, MatchError> verdict = test_url_pattern(pattern, address);
+  EXPECT_TRUE(verdict.ok()) << address;
+  return verdict.ok() && *verdict;
+}
+
 UrlPattern origin(std::string_view source) {
   auto pattern = parse_remote_url_pattern(source);
   EXPECT_TRUE(pattern.ok()) << source;
@@ -58,9 +64,9 @@ TEST(OriginPattern, TheThreeOriginsOfTheAccessRules) {
       {"", false, false, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(test_url_pattern(panel, c.address), c.panel) << c.address;
-    EXPECT_EQ(test_url_pattern(second, c.address), c.second) << c.address;
-    EXPECT_EQ(test_url_pattern(wildcard, c.address), c.wildcard) << c.address;
+    EXPECT_EQ(fits(panel, c.address), c.panel) << c.address;
+    EXPECT_EQ(fits(second, c.address), c.second) << c.address;
+    EXPECT_EQ(fits(wildcard, c.address), c.wildcard) << c.address;
   }
 }
 

@@ -7,10 +7,16 @@
 namespace pello::url {
 namespace {
 
+// The verdict of a match that must be decided.
+bool decided(const Result<bool, MatchError>& verdict) {
+  EXPECT_TRUE(verdict.ok());
+  return verdict.ok() && *verdict;
+}
+
 bool fits(std::string_view expression, std::string_view input, bool ignore_case = false) {
   auto regex = regex_compile(expression, ignore_case);
   EXPECT_TRUE(regex.ok()) << expression;
-  return regex.ok() && regex_match(**regex, input);
+  return regex.ok() && decided(regex_match(**regex, input));
 }
 
 TEST(PatternRegex, JavaScriptMeaningsOverIcu) {
@@ -56,7 +62,7 @@ TEST(PatternRegex, JavaScriptMeaningsOverIcu) {
   for (const Case& c : cases) {
     auto regex = regex_compile(c.expression, false);
     ASSERT_TRUE(regex.ok()) << c.expression;
-    EXPECT_EQ(regex_match(**regex, c.input), c.fits) << c.expression << " on " << c.input;
+    EXPECT_EQ(decided(regex_match(**regex, c.input)), c.fits) << c.expression << " on " << c.input;
   }
 }
 
@@ -73,21 +79,24 @@ TEST(PatternRegex, RejectsWhatTheVFlagRejects) {
 TEST(PatternRegex, GroupsInOrderAbsentOnesEmpty) {
   auto regex = regex_compile("^(a)?(b+)(?:c)(?<n>d)?$", false);
   ASSERT_TRUE(regex.ok());
-  auto groups = regex_match_groups(**regex, "bbcd");
-  ASSERT_TRUE(groups.has_value());
-  ASSERT_EQ(groups->size(), 2U);  // the named group does not count
-  EXPECT_FALSE((*groups)[0].has_value());
-  EXPECT_EQ((*groups)[1], "bb");
-  EXPECT_FALSE(regex_match_groups(**regex, "abx").has_value());
+  auto match = regex_match_groups(**regex, "bbcd");
+  ASSERT_TRUE(match.ok() && match->has_value());
+  const GroupTexts& groups = **match;
+  ASSERT_EQ(groups.size(), 2U);  // the named group does not count
+  EXPECT_FALSE(groups[0].has_value());
+  EXPECT_EQ(groups[1], "bb");
+  auto none = regex_match_groups(**regex, "abx");
+  ASSERT_TRUE(none.ok());
+  EXPECT_FALSE(none->has_value());
 }
 
 TEST(PatternRegex, GroupsOfMultiByteText) {
   auto regex = regex_compile("^(.*)\\.(.*)$", false);
   ASSERT_TRUE(regex.ok());
-  auto groups = regex_match_groups(**regex, "caf\xc3\xa9.\xf0\x9f\x9a\xb2");
-  ASSERT_TRUE(groups.has_value());
-  EXPECT_EQ((*groups)[0], "caf\xc3\xa9");
-  EXPECT_EQ((*groups)[1], "\xf0\x9f\x9a\xb2");
+  auto match = regex_match_groups(**regex, "caf\xc3\xa9.\xf0\x9f\x9a\xb2");
+  ASSERT_TRUE(match.ok() && match->has_value());
+  EXPECT_EQ((**match)[0], "caf\xc3\xa9");
+  EXPECT_EQ((**match)[1], "\xf0\x9f\x9a\xb2");
 }
 
 TEST(PatternRegex, IgnoreCase) {
@@ -95,11 +104,17 @@ TEST(PatternRegex, IgnoreCase) {
   EXPECT_FALSE(fits("^abc$", "ABC", false));
 }
 
-TEST(PatternRegex, RunawayBacktrackingEndsWithoutAMatch) {
+// Runaway backtracking ends in an error that says so, never in a silent "no match".
+TEST(PatternRegex, RunawayBacktrackingIsAnErrorNotANo) {
   auto regex = regex_compile("^(a+)+$", false);
   ASSERT_TRUE(regex.ok());
-  EXPECT_FALSE(regex_match(**regex, std::string(40, 'a') + "!"));
-  EXPECT_TRUE(regex_match(**regex, std::string(40, 'a')));
+  const Result<bool, MatchError> runaway = regex_match(**regex, std::string(40, 'a') + "!");
+  ASSERT_FALSE(runaway.ok());
+  EXPECT_EQ(runaway.error(), MatchError::StepBudget);
+  const auto runaway_groups = regex_match_groups(**regex, std::string(40, 'a') + "!");
+  ASSERT_FALSE(runaway_groups.ok());
+  EXPECT_EQ(runaway_groups.error(), MatchError::StepBudget);
+  EXPECT_TRUE(decided(regex_match(**regex, std::string(40, 'a'))));
 }
 
 }  // namespace

@@ -8,6 +8,18 @@
 namespace pello::url {
 namespace {
 
+// The verdict of a match that must be decided.
+bool fits(const Result<bool, MatchError>& verdict) {
+  EXPECT_TRUE(verdict.ok()) << to_string(verdict.error());
+  return verdict.ok() && *verdict;
+}
+
+// The groups of a match that must be decided; no value when the address does not fit.
+std::optional<UrlPatternResult> groups(Result<std::optional<UrlPatternResult>, MatchError> match) {
+  EXPECT_TRUE(match.ok()) << to_string(match.error());
+  return match.ok() ? std::move(match).value() : std::nullopt;
+}
+
 UrlPattern make(std::string_view input, std::optional<std::string_view> base = std::nullopt) {
   auto pattern = UrlPattern::create(input, base);
   EXPECT_TRUE(pattern.ok()) << input << ": " << (pattern.ok() ? "" : pattern.error());
@@ -25,11 +37,11 @@ TEST(UrlPattern, ConstructorStringSplitsIntoComponents) {
   EXPECT_EQ(p.search(), "*");
   EXPECT_EQ(p.hash(), "*");
 
-  EXPECT_TRUE(p.test("https://example.com/products/"));
-  EXPECT_TRUE(p.test("https://example.com/blog/our-greatest-product-ever"));
-  EXPECT_FALSE(p.test("https://example.com/"));
-  EXPECT_FALSE(p.test("http://example.com/products/"));
-  EXPECT_FALSE(p.test("https://example.com:8443/blog/our-greatest-product-ever"));
+  EXPECT_TRUE(fits(p.test("https://example.com/products/")));
+  EXPECT_TRUE(fits(p.test("https://example.com/blog/our-greatest-product-ever")));
+  EXPECT_FALSE(fits(p.test("https://example.com/")));
+  EXPECT_FALSE(fits(p.test("http://example.com/products/")));
+  EXPECT_FALSE(fits(p.test("https://example.com:8443/blog/our-greatest-product-ever")));
 }
 
 TEST(UrlPattern, GroupsAndOptionalParts) {
@@ -41,15 +53,15 @@ TEST(UrlPattern, GroupsAndOptionalParts) {
   EXPECT_EQ(p.hash(), "reviews");
   EXPECT_TRUE(p.has_regexp_groups());
 
-  EXPECT_TRUE(p.test("https://shop.example/products/74205#reviews"));
-  EXPECT_TRUE(p.test("https://kathryn@voyager.shop.example/products/74656#reviews"));
-  EXPECT_TRUE(p.test("http://insecure.shop.example/products/1701#reviews"));
-  EXPECT_FALSE(p.test("https://shop.example/products/2000"));
-  EXPECT_FALSE(p.test("http://shop.example:8080/products/0#reviews"));
-  EXPECT_FALSE(p.test("https://nx.shop.example/products/01?speed=5#reviews"));
-  EXPECT_FALSE(p.test("https://shop.example/products/chair#reviews"));
+  EXPECT_TRUE(fits(p.test("https://shop.example/products/74205#reviews")));
+  EXPECT_TRUE(fits(p.test("https://kathryn@voyager.shop.example/products/74656#reviews")));
+  EXPECT_TRUE(fits(p.test("http://insecure.shop.example/products/1701#reviews")));
+  EXPECT_FALSE(fits(p.test("https://shop.example/products/2000")));
+  EXPECT_FALSE(fits(p.test("http://shop.example:8080/products/0#reviews")));
+  EXPECT_FALSE(fits(p.test("https://nx.shop.example/products/01?speed=5#reviews")));
+  EXPECT_FALSE(fits(p.test("https://shop.example/products/chair#reviews")));
 
-  auto result = p.exec("https://voyager.shop.example/products/74656#reviews");
+  auto result = groups(p.exec("https://voyager.shop.example/products/74656#reviews"));
   ASSERT_TRUE(result.has_value());
   ASSERT_EQ(result->hostname.groups.size(), 1U);
   EXPECT_EQ(result->hostname.groups[0].first, "subdomain");
@@ -57,7 +69,7 @@ TEST(UrlPattern, GroupsAndOptionalParts) {
   ASSERT_EQ(result->pathname.groups.size(), 1U);
   EXPECT_EQ(result->pathname.groups[0].second, "74656");
 
-  auto bare = p.exec("https://shop.example/products/1#reviews");
+  auto bare = groups(p.exec("https://shop.example/products/1#reviews"));
   ASSERT_TRUE(bare.has_value());
   ASSERT_EQ(bare->hostname.groups.size(), 1U);
   EXPECT_FALSE(bare->hostname.groups[0].second.has_value());
@@ -68,14 +80,14 @@ TEST(UrlPattern, RelativeToABase) {
   EXPECT_EQ(p.protocol(), "https");
   EXPECT_EQ(p.hostname(), "discussion.example");
   EXPECT_EQ(p.pathname(), "/admin/*");
-  EXPECT_TRUE(p.test("https://discussion.example/admin/"));
-  EXPECT_TRUE(p.test("https://edd:librarian@discussion.example/admin/update?id=1"));
-  EXPECT_FALSE(p.test("https://discussion.example/forum/admin/"));
-  EXPECT_FALSE(p.test("http://discussion.example:8080/admin/update?id=1"));
+  EXPECT_TRUE(fits(p.test("https://discussion.example/admin/")));
+  EXPECT_TRUE(fits(p.test("https://edd:librarian@discussion.example/admin/update?id=1")));
+  EXPECT_FALSE(fits(p.test("https://discussion.example/forum/admin/")));
+  EXPECT_FALSE(fits(p.test("http://discussion.example:8080/admin/update?id=1")));
 
   // Inputs can be relative too.
-  EXPECT_TRUE(p.test("/admin/x", "https://discussion.example/"));
-  EXPECT_FALSE(p.test("/admin/x", "not a url"));
+  EXPECT_TRUE(fits(p.test("/admin/x", "https://discussion.example/")));
+  EXPECT_FALSE(fits(p.test("/admin/x", "not a url")));
 }
 
 TEST(UrlPattern, CreationErrors) {
@@ -102,7 +114,7 @@ TEST(UrlPattern, CanonicalizesFixedText) {
   EXPECT_EQ(p.pathname(), "/caf%C3%A9/%20a");
   EXPECT_EQ(p.search(), "x%20y");
   EXPECT_EQ(p.hash(), "z%20w");
-  EXPECT_TRUE(p.test("https://example.com/caf\xc3\xa9/ a?x y#z w"));
+  EXPECT_TRUE(fits(p.test("https://example.com/caf\xc3\xa9/ a?x y#z w")));
   // The protocol is compared as written when default ports are dropped.
   EXPECT_EQ(make("HTTPS://example.com:443").port(), "443");
 }
@@ -113,28 +125,28 @@ TEST(UrlPattern, DictionaryFormAndIgnoreCase) {
   auto p = UrlPattern::create(init);
   ASSERT_TRUE(p.ok());
   EXPECT_EQ(p->protocol(), "*");
-  EXPECT_TRUE(p->test("https://example.com/books/123"));
-  EXPECT_TRUE(p->test("ftp://x/books/abc?q"));
-  EXPECT_FALSE(p->test("https://example.com/books/123/x"));
+  EXPECT_TRUE(fits(p->test("https://example.com/books/123")));
+  EXPECT_TRUE(fits(p->test("ftp://x/books/abc?q")));
+  EXPECT_FALSE(fits(p->test("https://example.com/books/123/x")));
 
   UrlPatternInit input;
   input.pathname = "/books/7";
-  EXPECT_TRUE(p->test(input));
+  EXPECT_TRUE(fits(p->test(input)));
 
   auto insensitive = UrlPattern::create("https://example.com/Foo", std::nullopt, {true});
   ASSERT_TRUE(insensitive.ok());
-  EXPECT_TRUE(insensitive->test("https://example.com/FOO"));
-  EXPECT_FALSE(make("https://example.com/Foo").test("https://example.com/FOO"));
+  EXPECT_TRUE(fits(insensitive->test("https://example.com/FOO")));
+  EXPECT_FALSE(fits(make("https://example.com/Foo").test("https://example.com/FOO")));
 }
 
 TEST(UrlPattern, TestsParsedUrls) {
   const UrlPattern p = make("https://*.example.com");
   auto url = parse("https://a.example.com/x?y#z");
   ASSERT_TRUE(url.ok());
-  EXPECT_TRUE(p.test(*url));
+  EXPECT_TRUE(fits(p.test(*url)));
   auto other = parse("https://example.com/");
   ASSERT_TRUE(other.ok());
-  EXPECT_FALSE(p.test(*other));
+  EXPECT_FALSE(fits(p.test(*other)));
 }
 
 }  // namespace

@@ -252,22 +252,25 @@ Outcome run_case(const json& entry) {
   }
   if (throws) return {false, "inputs refused"};
 
-  std::optional<UrlPatternResult> result;
-  bool tested = false;
+  Result<std::optional<UrlPatternResult>, MatchError> executed = std::optional<UrlPatternResult>();
+  Result<bool, MatchError> test_verdict = false;
   if (inputs.empty()) {
-    result = pattern.exec(UrlPatternInit{});
-    tested = pattern.test(UrlPatternInit{});
+    executed = pattern.exec(UrlPatternInit{});
+    test_verdict = pattern.test(UrlPatternInit{});
   } else if (inputs[0].is_object()) {
     const UrlPatternInit input = init_of(inputs[0]);
-    result = pattern.exec(input);
-    tested = pattern.test(input);
+    executed = pattern.exec(input);
+    test_verdict = pattern.test(input);
   } else {
     const std::string input = inputs[0].get<std::string>();
     std::optional<std::string> base;
     if (inputs.size() > 1) base = inputs[1].get<std::string>();
-    result = pattern.exec(input, base);
-    tested = pattern.test(input, base);
+    executed = pattern.exec(input, base);
+    test_verdict = pattern.test(input, base);
   }
+  if (!executed || !test_verdict) return {false, "match could not be worked out"};
+  const std::optional<UrlPatternResult>& result = *executed;
+  const bool tested = *test_verdict;
   const bool should_match = expected_match.is_object();
   if (tested != should_match) return {false, tested ? "test() matched" : "test() did not match"};
   if (result.has_value() != should_match) {
