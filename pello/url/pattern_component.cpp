@@ -58,7 +58,7 @@ Result<bool, MatchError> protocol_component_matches_special_scheme(const UrlPatt
   std::optional<MatchError> error;
   for (std::string_view scheme : kSpecial) {
     Result<bool, MatchError> matched = component_match(protocol, scheme);
-    if (!matched) {
+    if (!matched.ok()) {
       error = matched.error();
     } else if (*matched) {
       return true;

@@ -223,7 +223,7 @@ class ConstructorParser {
       return false;
     }
     const Result<bool, MatchError> special = protocol_component_matches_special_scheme(*protocol);
-    if (!special) {
+    if (!special.ok()) {
       error_ = "protocol pattern: " + std::string(to_string(special.error()));
       return false;
     }

@@ -304,7 +304,7 @@ Result<std::optional<GroupTexts>, MatchError> part_match_groups(const PartMatche
                                                                 std::string_view input) {
   std::vector<std::int64_t> slots(matcher.slots, -1);
   Result<bool, MatchError> found = search(matcher, input, &slots);
-  if (!found) return Err{found.error()};
+  if (!found.ok()) return Err{found.error()};
   if (!*found) return std::optional<GroupTexts>();
   GroupTexts groups;
   groups.reserve(matcher.slots / 2);

@@ -595,7 +595,7 @@ Result<std::optional<GroupTexts>, MatchError> regex_match_groups(const CompiledR
                                                                  std::string_view input) {
   Matcher m;
   Result<bool, MatchError> matched = m.run(regex, input);
-  if (!matched) return Err{matched.error()};
+  if (!matched.ok()) return Err{matched.error()};
   if (!*matched) return std::optional<GroupTexts>();
   GroupTexts groups;
   const int32_t count = m.matcher->groupCount();

@@ -79,7 +79,7 @@ Result<UrlPattern> UrlPattern::create(const UrlPatternInit& init, UrlPatternOpti
   if (step) {
     // The rules for paths hang on the protocol; one that cannot tell is refused.
     const Result<bool, MatchError> special = protocol_component_matches_special_scheme(pattern.protocol_);
-    if (!special) return Err{"protocol pattern: " + std::string(to_string(special.error()))};
+    if (!special.ok()) return Err{"protocol pattern: " + std::string(to_string(special.error()))};
     if (*special) {
       PatternOptions path_options = pathname_pattern_options();
       path_options.ignore_case = options.ignore_case;
@@ -110,7 +110,7 @@ Result<std::optional<UrlPatternComponentResult>, MatchError> match_component(
   using Answer = std::optional<UrlPatternComponentResult>;
   if (!with_groups) {
     Result<bool, MatchError> matched = component_match(component, input);
-    if (!matched) return Err{matched.error()};
+    if (!matched.ok()) return Err{matched.error()};
     return *matched ? Answer(UrlPatternComponentResult{}) : Answer();
   }
   Result<std::optional<GroupTexts>, MatchError> groups = component_match_groups(component, input);

@@ -76,7 +76,7 @@ std::vector<std::string> hostile_texts() {
 
 // "fits", "does not fit" or the error, so both roads compare as one value.
 std::string verdict_of(const Result<bool, MatchError>& test) {
-  if (!test) return std::string(to_string(test.error()));
+  if (!test.ok()) return std::string(to_string(test.error()));
   return *test ? "fits" : "does not fit";
 }
 std::string verdict_of(const Result<std::optional<UrlPatternResult>, MatchError>& exec) {

@@ -268,7 +268,7 @@ Outcome run_case(const json& entry) {
     executed = pattern.exec(input, base);
     test_verdict = pattern.test(input, base);
   }
-  if (!executed || !test_verdict) return {false, "match could not be worked out"};
+  if (!executed || !test_verdict.ok()) return {false, "match could not be worked out"};
   const std::optional<UrlPatternResult>& result = *executed;
   const bool tested = *test_verdict;
   const bool should_match = expected_match.is_object();
