@@ -104,10 +104,9 @@ double time_glib(const Corpus& corpus, int reps, bool serialize, std::size_t& ou
   for (int r = 0; r < reps; ++r) {
     for (const auto& c : corpus.cases) {
       GError* error = nullptr;
-      GUri* uri = c.base >= 0
-                      ? g_uri_parse_relative(corpus.glib_bases[static_cast<std::size_t>(c.base)], c.input.c_str(),
-                                             G_URI_FLAGS_NONE, &error)
-                      : g_uri_parse(c.input.c_str(), G_URI_FLAGS_NONE, &error);
+      GUri* uri = c.base >= 0 ? g_uri_parse_relative(corpus.glib_bases[static_cast<std::size_t>(c.base)],
+                                                     c.input.c_str(), G_URI_FLAGS_NONE, &error)
+                              : g_uri_parse(c.input.c_str(), G_URI_FLAGS_NONE, &error);
       if (uri == nullptr) {
         g_error_free(error);
         continue;
@@ -138,8 +137,8 @@ void compare(const char* name, const Corpus& corpus, int rounds, int reps, bool 
   }
   const double n = static_cast<double>(corpus.cases.size()) * reps;
   std::printf("url_parse: %-9s %-17s %5zu inputs x %3d, best of %d: ours %6.1f ns, glib %6.1f ns, ours/glib = %.3f\n",
-              name, serialize ? "parse + to_string" : "parse", corpus.cases.size(), reps, rounds,
-              best_ours / n * 1e9, best_glib / n * 1e9, best_ours / best_glib);
+              name, serialize ? "parse + to_string" : "parse", corpus.cases.size(), reps, rounds, best_ours / n * 1e9,
+              best_glib / n * 1e9, best_ours / best_glib);
 }
 
 // Hosts of `labels` labels "\u00E9" (two bytes each, "xn--9ca" after the host step).
@@ -159,8 +158,8 @@ double ns_per_label(std::size_t labels) {
 int main(int argc, char** argv) {
   // g_uri_to_string refuses a few of GLib's own results for WPT inputs with a critical warning
   // (and NULL) on every round; those are counted as serialized to nothing, silently.
-  g_log_set_handler("GLib", G_LOG_LEVEL_CRITICAL, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {},
-                    nullptr);
+  g_log_set_handler(
+      "GLib", G_LOG_LEVEL_CRITICAL, [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
   Corpus wpt;
   std::string path = data_path(argc, argv);
   if (!load_wpt(path, wpt)) {

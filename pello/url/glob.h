@@ -24,8 +24,6 @@ class GlobPattern {
 };
 
 inline GlobPattern parse_glob_pattern(std::string_view source) { return GlobPattern(source); }
-inline bool match_glob(const GlobPattern& pattern, std::string_view label) {
-  return pattern.matches(label);
-}
+inline bool match_glob(const GlobPattern& pattern, std::string_view label) { return pattern.matches(label); }
 
 }  // namespace pello::url

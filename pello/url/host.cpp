@@ -76,7 +76,7 @@ constexpr std::array<std::uint8_t, 256> make_host_table() {
   for (char c : std::string_view("\0\t\n\r #/:<>?@[\\]^|", 17)) {
     table[static_cast<unsigned char>(c)] = kForbiddenHost | kForbiddenDomain;
   }
-  for (int c = 0; c <= 0x1F; ++c) table[c] |= kForbiddenDomain;
+  for (std::size_t c = 0; c <= 0x1F; ++c) table[c] |= kForbiddenDomain;
   table['%'] |= kForbiddenDomain;
   table[0x7F] |= kForbiddenDomain;
   return table;
@@ -86,9 +86,7 @@ constexpr std::array<std::uint8_t, 256> kHostTable = make_host_table();
 
 }  // namespace
 
-bool is_forbidden_host_code_point(char c) {
-  return (kHostTable[static_cast<unsigned char>(c)] & kForbiddenHost) != 0;
-}
+bool is_forbidden_host_code_point(char c) { return (kHostTable[static_cast<unsigned char>(c)] & kForbiddenHost) != 0; }
 
 bool is_forbidden_domain_code_point(char c) {
   return (kHostTable[static_cast<unsigned char>(c)] & kForbiddenDomain) != 0;
@@ -153,8 +151,8 @@ pello::Result<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
   using Address = std::array<std::uint16_t, 8>;
   auto fail = [](const char* why) { return pello::Result<Address>(pello::Err{std::string(why)}); };
   Address address{};
-  int piece_index = 0;
-  std::optional<int> compress;
+  std::size_t piece_index = 0;
+  std::optional<std::size_t> compress;
   std::size_t p = 0;
   const std::size_t n = input.size();
   auto c_at = [&](std::size_t i) -> int { return i < n ? static_cast<unsigned char>(input[i]) : -1; };
@@ -228,7 +226,7 @@ pello::Result<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view input) {
     ++piece_index;
   }
   if (compress) {
-    int swaps = piece_index - *compress;
+    std::size_t swaps = piece_index - *compress;
     piece_index = 7;
     while (piece_index != 0 && swaps > 0) {
       std::swap(address[piece_index], address[*compress + swaps - 1]);
@@ -253,14 +251,14 @@ std::string serialize_ipv4(std::uint32_t address) {
 
 std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
   // The first longest run of two or more zero pieces is written as "::".
-  int compress = -1;
-  int longest = 1;
-  for (int i = 0; i < 8;) {
+  std::optional<std::size_t> compress;
+  std::size_t longest = 1;
+  for (std::size_t i = 0; i < 8;) {
     if (address[i] != 0) {
       ++i;
       continue;
     }
-    int start = i;
+    std::size_t start = i;
     while (i < 8 && address[i] == 0) ++i;
     if (i - start > longest) {
       longest = i - start;
@@ -271,7 +269,7 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
   std::string out;
   out.reserve(39);
   bool ignore0 = false;
-  for (int i = 0; i < 8; ++i) {
+  for (std::size_t i = 0; i < 8; ++i) {
     if (ignore0 && address[i] == 0) continue;
     ignore0 = false;
     if (compress == i) {

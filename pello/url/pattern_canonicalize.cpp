@@ -7,9 +7,7 @@
 namespace pello::url {
 namespace {
 
-Result<std::string> failure(std::string_view what) {
-  return Err{std::string("invalid ") + std::string(what)};
-}
+Result<std::string> failure(std::string_view what) { return Err{std::string("invalid ") + std::string(what)}; }
 
 // A special URL to parse pieces into, so that hosts, paths and queries get the rules of the
 // common web addresses.
@@ -32,13 +30,9 @@ Result<std::string> canonicalize_protocol(std::string_view value) {
   return parsed->scheme;
 }
 
-Result<std::string> canonicalize_username(std::string_view value) {
-  return utf8_percent_encode(value, kUserinfoSet);
-}
+Result<std::string> canonicalize_username(std::string_view value) { return utf8_percent_encode(value, kUserinfoSet); }
 
-Result<std::string> canonicalize_password(std::string_view value) {
-  return utf8_percent_encode(value, kUserinfoSet);
-}
+Result<std::string> canonicalize_password(std::string_view value) { return utf8_percent_encode(value, kUserinfoSet); }
 
 Result<std::string> canonicalize_hostname(std::string_view value) {
   if (value.empty()) return std::string();
@@ -57,8 +51,7 @@ Result<std::string> canonicalize_ipv6_hostname(std::string_view value) {
   return result;
 }
 
-Result<std::string> canonicalize_port(std::string_view value,
-                                      std::optional<std::string_view> protocol) {
+Result<std::string> canonicalize_port(std::string_view value, std::optional<std::string_view> protocol) {
   if (value.empty()) return std::string();
   // Without a protocol no port is anyone's default, so none is dropped.
   Url url = dummy_url();

@@ -8,8 +8,7 @@
 
 namespace pello::url {
 
-Result<UrlPattern::Component> compile_component(std::string_view input,
-                                                const EncodingCallback& encode,
+Result<UrlPattern::Component> compile_component(std::string_view input, const EncodingCallback& encode,
                                                 const PatternOptions& options) {
   Result<std::vector<Part>> parts = parse_pattern_string(input, options, encode);
   if (!parts) return Err{parts.take_error()};
@@ -19,15 +18,14 @@ Result<UrlPattern::Component> compile_component(std::string_view input,
   for (const Part& part : *parts) {
     if (part.type == PartType::Regexp) component.has_regexp_groups = true;
     if (part.type != PartType::FixedText) {
-      component.empty_means_absent.push_back(part.modifier == PartModifier::Optional &&
-                                             part.prefix.empty() && part.suffix.empty());
+      component.empty_means_absent.push_back(part.modifier == PartModifier::Optional && part.prefix.empty() &&
+                                             part.suffix.empty());
     }
   }
   // Only a user's own expressions need the regular expression engine; the rest is matched
   // without backtracking.
   if (component.has_regexp_groups) {
-    Result<std::shared_ptr<const CompiledRegex>> regex =
-        regex_compile(source.expression, options.ignore_case);
+    Result<std::shared_ptr<const CompiledRegex>> regex = regex_compile(source.expression, options.ignore_case);
     if (!regex) return Err{regex.take_error()};
     component.regex = std::move(regex).value();
   } else {
@@ -52,8 +50,7 @@ Result<std::optional<GroupTexts>, MatchError> component_match_groups(const UrlPa
 }
 
 Result<bool, MatchError> protocol_component_matches_special_scheme(const UrlPattern::Component& protocol) {
-  static constexpr std::array<std::string_view, 6> kSpecial = {"ftp", "file", "http",
-                                                               "https", "ws", "wss"};
+  static constexpr std::array<std::string_view, 6> kSpecial = {"ftp", "file", "http", "https", "ws", "wss"};
   // One scheme that matches settles it, even when another could not be worked out.
   std::optional<MatchError> error;
   for (std::string_view scheme : kSpecial) {

@@ -11,8 +11,7 @@
 
 namespace pello::url {
 
-Result<UrlPattern::Component> compile_component(std::string_view input,
-                                                const EncodingCallback& encode,
+Result<UrlPattern::Component> compile_component(std::string_view input, const EncodingCallback& encode,
                                                 const PatternOptions& options);
 
 // Whether the whole input matches the component.

@@ -11,8 +11,7 @@
 namespace pello::url {
 namespace {
 
-enum class State { Init, Protocol, Authority, Username, Password, Hostname, Port, Pathname,
-                   Search, Hash, Done };
+enum class State { Init, Protocol, Authority, Username, Password, Hostname, Port, Pathname, Search, Hash, Done };
 
 class ConstructorParser {
  public:
@@ -26,9 +25,12 @@ class ConstructorParser {
         if (state_ == State::Init) {
           // No protocol: a relative pattern, starting at the path, the search or the hash.
           rewind();
-          if (is_hash_prefix()) change_state(State::Hash, 1);
-          else if (is_search_prefix()) change_state(State::Search, 1);
-          else change_state(State::Pathname, 0);
+          if (is_hash_prefix())
+            change_state(State::Hash, 1);
+          else if (is_search_prefix())
+            change_state(State::Search, 1);
+          else
+            change_state(State::Pathname, 0);
           index_ += increment_;
           continue;
         }
@@ -81,8 +83,10 @@ class ConstructorParser {
           }
           break;
         case State::Username:
-          if (is_non_special_pattern_char(index_, U":")) change_state(State::Password, 1);
-          else if (is_non_special_pattern_char(index_, U"@")) change_state(State::Hostname, 1);
+          if (is_non_special_pattern_char(index_, U":"))
+            change_state(State::Password, 1);
+          else if (is_non_special_pattern_char(index_, U"@"))
+            change_state(State::Hostname, 1);
           break;
         case State::Password:
           if (is_non_special_pattern_char(index_, U"@")) change_state(State::Hostname, 1);
@@ -103,20 +107,24 @@ class ConstructorParser {
           }
           break;
         case State::Port:
-          if (is_pathname_start()) change_state(State::Pathname, 0);
-          else if (is_search_prefix()) change_state(State::Search, 1);
-          else if (is_hash_prefix()) change_state(State::Hash, 1);
+          if (is_pathname_start())
+            change_state(State::Pathname, 0);
+          else if (is_search_prefix())
+            change_state(State::Search, 1);
+          else if (is_hash_prefix())
+            change_state(State::Hash, 1);
           break;
         case State::Pathname:
-          if (is_search_prefix()) change_state(State::Search, 1);
-          else if (is_hash_prefix()) change_state(State::Hash, 1);
+          if (is_search_prefix())
+            change_state(State::Search, 1);
+          else if (is_hash_prefix())
+            change_state(State::Hash, 1);
           break;
         case State::Search:
           if (is_hash_prefix()) change_state(State::Hash, 1);
           break;
         case State::Hash:
-        case State::Done:
-          break;
+        case State::Done: break;
       }
       index_ += increment_;
     }
@@ -150,20 +158,16 @@ class ConstructorParser {
   void change_state(State new_state, std::size_t skip) {
     if (std::optional<std::string>* target = field(state_)) *target = make_component_string();
     if (state_ != State::Init && new_state != State::Done) {
-      const bool before_host = is_one_of(
-          state_, {State::Protocol, State::Authority, State::Username, State::Password});
+      const bool before_host = is_one_of(state_, {State::Protocol, State::Authority, State::Username, State::Password});
       const bool through_port = before_host || is_one_of(state_, {State::Hostname, State::Port});
-      if (before_host &&
-          is_one_of(new_state, {State::Port, State::Pathname, State::Search, State::Hash}) &&
+      if (before_host && is_one_of(new_state, {State::Port, State::Pathname, State::Search, State::Hash}) &&
           !result_.hostname) {
         result_.hostname = std::string();
       }
-      if (through_port && is_one_of(new_state, {State::Search, State::Hash}) &&
-          !result_.pathname) {
+      if (through_port && is_one_of(new_state, {State::Search, State::Hash}) && !result_.pathname) {
         result_.pathname = protocol_matches_special_scheme_ ? "/" : "";
       }
-      if ((through_port || state_ == State::Pathname) && new_state == State::Hash &&
-          !result_.search) {
+      if ((through_port || state_ == State::Pathname) && new_state == State::Hash && !result_.search) {
         result_.search = std::string();
       }
     }
@@ -182,9 +186,7 @@ class ConstructorParser {
     state_ = state;
   }
 
-  const Token& safe_token(std::size_t index) const {
-    return index < tokens_.size() ? tokens_[index] : tokens_.back();
-  }
+  const Token& safe_token(std::size_t index) const { return index < tokens_.size() ? tokens_[index] : tokens_.back(); }
 
   bool is_non_special_pattern_char(std::size_t index, std::u32string_view value) const {
     const Token& token = safe_token(index);
@@ -193,8 +195,7 @@ class ConstructorParser {
            token.type == TokenType::InvalidChar;
   }
   bool next_is_authority_slashes() const {
-    return is_non_special_pattern_char(index_ + 1, U"/") &&
-           is_non_special_pattern_char(index_ + 2, U"/");
+    return is_non_special_pattern_char(index_ + 1, U"/") && is_non_special_pattern_char(index_ + 2, U"/");
   }
   bool is_pathname_start() const { return is_non_special_pattern_char(index_, U"/"); }
   bool is_hash_prefix() const { return is_non_special_pattern_char(index_, U"#"); }
@@ -204,8 +205,8 @@ class ConstructorParser {
     // A "?" after a group is that group's modifier, not the start of the search.
     if (index_ == 0) return true;
     const TokenType previous = safe_token(index_ - 1).type;
-    return previous != TokenType::Name && previous != TokenType::Regexp &&
-           previous != TokenType::Close && previous != TokenType::Asterisk;
+    return previous != TokenType::Name && previous != TokenType::Regexp && previous != TokenType::Close &&
+           previous != TokenType::Asterisk;
   }
 
   std::string make_component_string() const {
@@ -216,8 +217,8 @@ class ConstructorParser {
   }
 
   bool compute_protocol_matches_special_scheme() {
-    Result<UrlPattern::Component> protocol = compile_component(
-        make_component_string(), canonicalize_protocol, default_pattern_options());
+    Result<UrlPattern::Component> protocol =
+        compile_component(make_component_string(), canonicalize_protocol, default_pattern_options());
     if (!protocol) {
       error_ = protocol.error();
       return false;

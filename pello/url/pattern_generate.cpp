@@ -25,8 +25,7 @@ char32_t first_code_point(std::string_view text) {
 
 }  // namespace
 
-RegexSource generate_regular_expression(const std::vector<Part>& parts,
-                                        const PatternOptions& options) {
+RegexSource generate_regular_expression(const std::vector<Part>& parts, const PatternOptions& options) {
   RegexSource out;
   std::string& r = out.expression;
   r = "^";
@@ -45,8 +44,10 @@ RegexSource generate_regular_expression(const std::vector<Part>& parts,
     }
     out.names.push_back(part.name);
     std::string value = part.value;
-    if (part.type == PartType::SegmentWildcard) value = segment_wildcard_regexp(options);
-    else if (part.type == PartType::FullWildcard) value = std::string(kFullWildcardRegexp);
+    if (part.type == PartType::SegmentWildcard)
+      value = segment_wildcard_regexp(options);
+    else if (part.type == PartType::FullWildcard)
+      value = std::string(kFullWildcardRegexp);
 
     if (part.prefix.empty() && part.suffix.empty()) {
       if (part.modifier == PartModifier::None || part.modifier == PartModifier::Optional) {
@@ -71,16 +72,14 @@ RegexSource generate_regular_expression(const std::vector<Part>& parts,
     }
     // Repeats keep the prefix and suffix between items but not around the whole run:
     // (?:<prefix>((?:<value>)(?:<suffix><prefix>(?:<value>))*)<suffix>)?
-    r += "(?:" + prefix + "((?:" + value + ")(?:" + suffix + prefix + "(?:" + value + "))*)" +
-         suffix + ")";
+    r += "(?:" + prefix + "((?:" + value + ")(?:" + suffix + prefix + "(?:" + value + "))*)" + suffix + ")";
     if (part.modifier == PartModifier::ZeroOrMore) r += "?";
   }
   r += "$";
   return out;
 }
 
-std::string generate_pattern_string(const std::vector<Part>& parts,
-                                    const PatternOptions& options) {
+std::string generate_pattern_string(const std::vector<Part>& parts, const PatternOptions& options) {
   std::string result;
   for (std::size_t index = 0; index < parts.size(); ++index) {
     const Part& part = parts[index];
@@ -98,23 +97,19 @@ std::string generate_pattern_string(const std::vector<Part>& parts,
     }
 
     const bool custom_name = !part.name.empty() && !is_ascii_digit(part.name.front());
-    bool needs_grouping =
-        !part.suffix.empty() || (!part.prefix.empty() && part.prefix != options.prefix);
+    bool needs_grouping = !part.suffix.empty() || (!part.prefix.empty() && part.prefix != options.prefix);
 
     if (!needs_grouping && custom_name && part.type == PartType::SegmentWildcard &&
-        part.modifier == PartModifier::None && next != nullptr && next->prefix.empty() &&
-        next->suffix.empty()) {
+        part.modifier == PartModifier::None && next != nullptr && next->prefix.empty() && next->suffix.empty()) {
       // ":name" directly followed by text that could continue the name.
       if (next->type == PartType::FixedText) {
-        needs_grouping =
-            !next->value.empty() && is_valid_name_code_point(first_code_point(next->value), false);
+        needs_grouping = !next->value.empty() && is_valid_name_code_point(first_code_point(next->value), false);
       } else {
         needs_grouping = !next->name.empty() && is_ascii_digit(next->name.front());
       }
     }
-    if (!needs_grouping && part.prefix.empty() && previous != nullptr &&
-        previous->type == PartType::FixedText && !previous->value.empty() &&
-        !options.prefix.empty() && previous->value.back() == options.prefix.front()) {
+    if (!needs_grouping && part.prefix.empty() && previous != nullptr && previous->type == PartType::FixedText &&
+        !previous->value.empty() && !options.prefix.empty() && previous->value.back() == options.prefix.front()) {
       needs_grouping = true;
     }
 
@@ -126,9 +121,8 @@ std::string generate_pattern_string(const std::vector<Part>& parts,
     } else if (part.type == PartType::SegmentWildcard && !custom_name) {
       result += "(" + segment_wildcard_regexp(options) + ")";
     } else if (part.type == PartType::FullWildcard) {
-      if (!custom_name &&
-          (previous == nullptr || previous->type == PartType::FixedText ||
-           previous->modifier != PartModifier::None || needs_grouping || !part.prefix.empty())) {
+      if (!custom_name && (previous == nullptr || previous->type == PartType::FixedText ||
+                           previous->modifier != PartModifier::None || needs_grouping || !part.prefix.empty())) {
         result += "*";
       } else {
         result += "(";

@@ -14,10 +14,8 @@ struct RegexSource {
   std::vector<std::string> names;  // one per capture group
 };
 
-RegexSource generate_regular_expression(const std::vector<Part>& parts,
-                                        const PatternOptions& options);
+RegexSource generate_regular_expression(const std::vector<Part>& parts, const PatternOptions& options);
 
-std::string generate_pattern_string(const std::vector<Part>& parts,
-                                    const PatternOptions& options);
+std::string generate_pattern_string(const std::vector<Part>& parts, const PatternOptions& options);
 
 }  // namespace pello::url

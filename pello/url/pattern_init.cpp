@@ -109,9 +109,8 @@ Result<UrlPatternInit> process_url_pattern_init(const UrlPatternInit& init, Init
       result.pathname = std::move(pathname);
     } else {
       const std::string protocol = result.protocol.value_or("");
-      auto value = protocol.empty() || is_special_scheme(protocol)
-                       ? canonicalize_pathname(pathname)
-                       : canonicalize_opaque_pathname(pathname);
+      auto value = protocol.empty() || is_special_scheme(protocol) ? canonicalize_pathname(pathname)
+                                                                   : canonicalize_opaque_pathname(pathname);
       if (!value) return Err{value.take_error()};
       result.pathname = std::move(value).value();
     }

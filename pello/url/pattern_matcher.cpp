@@ -19,10 +19,10 @@ enum class Op : std::uint8_t {
   Any,            // one code point ("[^]")
   AnyButLineEnd,  // one code point but \n, \r, U+2028 and U+2029 (".")
   AnyButDelimiter,
-  Split,          // go on at a; should that fail, at b
-  Jump,           // go on at a
-  Save,           // group slot a takes the position
-  Match,          // succeeds at the end of the input
+  Split,  // go on at a; should that fail, at b
+  Jump,   // go on at a
+  Save,   // group slot a takes the position
+  Match,  // succeeds at the end of the input
 };
 
 struct Instruction {
@@ -36,11 +36,11 @@ struct Instruction {
 class PartMatcher {
  public:
   std::vector<Instruction> program;
-  std::vector<std::string> texts;         // UTF-8, as written
-  std::vector<std::u32string> folded;     // the same, case-folded, when ignore_case
-  std::u32string delimiter;               // code points a segment wildcard stops at
+  std::vector<std::string> texts;      // UTF-8, as written
+  std::vector<std::u32string> folded;  // the same, case-folded, when ignore_case
+  std::u32string delimiter;            // code points a segment wildcard stops at
   bool ignore_case = false;
-  std::uint32_t slots = 0;                // two per group
+  std::uint32_t slots = 0;  // two per group
 };
 
 namespace {
@@ -139,9 +139,7 @@ class ProgramBuilder {
   // <body><modifier>, greedy as in the generated expressions.
   void repeat(PartModifier modifier, const std::function<void()>& body) {
     switch (modifier) {
-      case PartModifier::None:
-        body();
-        return;
+      case PartModifier::None: body(); return;
       case PartModifier::Optional: {
         const std::uint32_t split = emit({Op::Split, 0, 0});
         m_.program[split].a = here();
@@ -149,9 +147,7 @@ class ProgramBuilder {
         m_.program[split].b = here();
         return;
       }
-      case PartModifier::ZeroOrMore:
-        greedy_star(body);
-        return;
+      case PartModifier::ZeroOrMore: greedy_star(body); return;
       case PartModifier::OneOrMore: {
         const std::uint32_t loop = here();
         body();
@@ -269,9 +265,7 @@ Result<bool, MatchError> search(const PartMatcher& m, std::string_view in, std::
           stack.push_back({ins.b, pos, kNoSlot, -1});
           pc = ins.a;
           break;
-        case Op::Jump:
-          pc = ins.a;
-          break;
+        case Op::Jump: pc = ins.a; break;
         case Op::Save:
           if (slots != nullptr) {
             stack.push_back({0, 0, ins.a, (*slots)[ins.a]});
@@ -287,8 +281,7 @@ Result<bool, MatchError> search(const PartMatcher& m, std::string_view in, std::
 
 }  // namespace
 
-std::shared_ptr<const PartMatcher> compile_part_matcher(const std::vector<Part>& parts,
-                                                        const PatternOptions& options) {
+std::shared_ptr<const PartMatcher> compile_part_matcher(const std::vector<Part>& parts, const PatternOptions& options) {
   auto matcher = std::make_shared<PartMatcher>();
   matcher->ignore_case = options.ignore_case;
   matcher->delimiter = to_code_points(options.delimiter);
@@ -300,8 +293,7 @@ Result<bool, MatchError> part_match(const PartMatcher& matcher, std::string_view
   return search(matcher, input, nullptr);
 }
 
-Result<std::optional<GroupTexts>, MatchError> part_match_groups(const PartMatcher& matcher,
-                                                                std::string_view input) {
+Result<std::optional<GroupTexts>, MatchError> part_match_groups(const PartMatcher& matcher, std::string_view input) {
   std::vector<std::int64_t> slots(matcher.slots, -1);
   Result<bool, MatchError> found = search(matcher, input, &slots);
   if (!found.ok()) return Err{found.error()};

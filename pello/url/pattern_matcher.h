@@ -20,14 +20,12 @@ class PartMatcher;  // immutable; safe to match from several threads
 
 // For parts without a Regexp part (those need a regular expression engine): the meaning of
 // generate_regular_expression(parts, options), compiled with options.ignore_case.
-std::shared_ptr<const PartMatcher> compile_part_matcher(const std::vector<Part>& parts,
-                                                        const PatternOptions& options);
+std::shared_ptr<const PartMatcher> compile_part_matcher(const std::vector<Part>& parts, const PatternOptions& options);
 
 // Whether the whole input matches.
 Result<bool, MatchError> part_match(const PartMatcher& matcher, std::string_view input);
 
 // On a match, the text of each group in order (none for a group that took no part).
-Result<std::optional<GroupTexts>, MatchError> part_match_groups(const PartMatcher& matcher,
-                                                                std::string_view input);
+Result<std::optional<GroupTexts>, MatchError> part_match_groups(const PartMatcher& matcher, std::string_view input);
 
 }  // namespace pello::url

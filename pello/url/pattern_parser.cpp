@@ -20,8 +20,7 @@ namespace {
 
 class PatternParser {
  public:
-  PatternParser(std::vector<Token> tokens, const PatternOptions& options,
-                const EncodingCallback& encode)
+  PatternParser(std::vector<Token> tokens, const PatternOptions& options, const EncodingCallback& encode)
       : tokens_(std::move(tokens)),
         options_(options),
         encode_(encode),
@@ -68,9 +67,7 @@ class PatternParser {
   }
 
  private:
-  Result<std::vector<Part>> fail() {
-    return Err{error_.empty() ? std::string("invalid pattern syntax") : error_};
-  }
+  Result<std::vector<Part>> fail() { return Err{error_.empty() ? std::string("invalid pattern syntax") : error_}; }
 
   const Token* try_consume(TokenType type) {
     if (index_ >= tokens_.size() || tokens_[index_].type != type) return nullptr;
@@ -117,14 +114,16 @@ class PatternParser {
     return true;
   }
 
-
   bool add_part(const std::string& prefix, const Token* name_token, const Token* regexp_token,
                 const std::string& suffix, const Token* modifier_token) {
     PartModifier modifier = PartModifier::None;
     if (modifier_token != nullptr) {
-      if (modifier_token->value == "?") modifier = PartModifier::Optional;
-      else if (modifier_token->value == "*") modifier = PartModifier::ZeroOrMore;
-      else if (modifier_token->value == "+") modifier = PartModifier::OneOrMore;
+      if (modifier_token->value == "?")
+        modifier = PartModifier::Optional;
+      else if (modifier_token->value == "*")
+        modifier = PartModifier::ZeroOrMore;
+      else if (modifier_token->value == "+")
+        modifier = PartModifier::OneOrMore;
     }
     if (name_token == nullptr && regexp_token == nullptr && modifier == PartModifier::None) {
       // "{text}": joins the surrounding fixed text.
@@ -145,9 +144,12 @@ class PatternParser {
       return true;
     }
     std::string regexp_value;
-    if (regexp_token == nullptr) regexp_value = segment_wildcard_;
-    else if (regexp_token->type == TokenType::Asterisk) regexp_value = kFullWildcardRegexp;
-    else regexp_value = regexp_token->value;
+    if (regexp_token == nullptr)
+      regexp_value = segment_wildcard_;
+    else if (regexp_token->type == TokenType::Asterisk)
+      regexp_value = kFullWildcardRegexp;
+    else
+      regexp_value = regexp_token->value;
 
     PartType type = PartType::Regexp;
     if (regexp_value == segment_wildcard_) {
@@ -198,8 +200,7 @@ class PatternParser {
 
 }  // namespace
 
-Result<std::vector<Part>> parse_pattern_string(std::string_view input,
-                                               const PatternOptions& options,
+Result<std::vector<Part>> parse_pattern_string(std::string_view input, const PatternOptions& options,
                                                const EncodingCallback& encode) {
   Result<std::vector<Token>> tokens = tokenize(to_code_points(input), TokenizePolicy::Strict);
   if (!tokens) return Err{tokens.take_error()};

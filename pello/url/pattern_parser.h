@@ -18,7 +18,7 @@ struct Part {
   PartType type = PartType::FixedText;
   std::string value;  // fixed text, or the expression of a Regexp part
   PartModifier modifier = PartModifier::None;
-  std::string name;   // group name; numbered groups get "0", "1", ...
+  std::string name;  // group name; numbered groups get "0", "1", ...
   std::string prefix;
   std::string suffix;
 
@@ -38,8 +38,7 @@ PatternOptions pathname_pattern_options();
 // Validates and encodes one fixed text piece of a component.
 using EncodingCallback = std::function<Result<std::string>(std::string_view)>;
 
-Result<std::vector<Part>> parse_pattern_string(std::string_view input,
-                                               const PatternOptions& options,
+Result<std::vector<Part>> parse_pattern_string(std::string_view input, const PatternOptions& options,
                                                const EncodingCallback& encode);
 
 // "[^<delimiter>]+?"

@@ -38,19 +38,15 @@ constexpr std::string_view kNotSpace =
     "\\x{205F}\\x{3000}\\x{FEFF}]";
 constexpr std::string_view kAnyButLineEnd = "[^\\x{A}\\x{D}\\x{2028}\\x{2029}]";
 // Word boundaries between ASCII word characters, as JavaScript draws them.
-constexpr std::string_view kWordBoundary =
-    "(?:(?<=[A-Za-z0-9_])(?![A-Za-z0-9_])|(?<![A-Za-z0-9_])(?=[A-Za-z0-9_]))";
-constexpr std::string_view kNotWordBoundary =
-    "(?:(?<=[A-Za-z0-9_])(?=[A-Za-z0-9_])|(?<![A-Za-z0-9_])(?![A-Za-z0-9_]))";
+constexpr std::string_view kWordBoundary = "(?:(?<=[A-Za-z0-9_])(?![A-Za-z0-9_])|(?<![A-Za-z0-9_])(?=[A-Za-z0-9_]))";
+constexpr std::string_view kNotWordBoundary = "(?:(?<=[A-Za-z0-9_])(?=[A-Za-z0-9_])|(?<![A-Za-z0-9_])(?![A-Za-z0-9_]))";
 
 using text::is_ascii_alpha;
 using text::is_ascii_digit;
 using text::is_ascii_hex_digit;
 // Only called on hex digits.
 char32_t hex_value(char c) { return static_cast<char32_t>(text::hex_digit_value(c)); }
-bool is_syntax_char(char c) {
-  return std::string_view("^$\\.*+?()[]{}|/").find(c) != std::string_view::npos;
-}
+bool is_syntax_char(char c) { return std::string_view("^$\\.*+?()[]{}|/").find(c) != std::string_view::npos; }
 
 std::string code_point_escape(char32_t cp) {
   char buffer[16];
@@ -75,9 +71,7 @@ class Translator {
 
  private:
   bool at_end() const { return pos_ >= in_.size(); }
-  char peek(std::size_t ahead = 0) const {
-    return pos_ + ahead < in_.size() ? in_[pos_ + ahead] : '\0';
-  }
+  char peek(std::size_t ahead = 0) const { return pos_ + ahead < in_.size() ? in_[pos_ + ahead] : '\0'; }
 
   // One element outside a character class. Tracks what may carry a quantifier: with the "v"
   // flag, a quantifier after nothing, after an assertion or after another quantifier (other
@@ -103,8 +97,7 @@ class Translator {
         if (!quantifier_braces()) return false;
         last_ = Last::Quantifier;
         return true;
-      case '\\':
-        return escape_outside();
+      case '\\': return escape_outside();
       case '.':
         ++pos_;
         out_ += kAnyButLineEnd;
@@ -125,8 +118,7 @@ class Translator {
         if (!char_class()) return false;
         last_ = Last::Atom;
         return true;
-      case '(':
-        return group_open();
+      case '(': return group_open();
       case ')':
         ++pos_;
         if (groups_.empty()) return false;
@@ -140,8 +132,7 @@ class Translator {
         last_ = Last::Nothing;
         return true;
       case '}':
-      case ']':
-        return false;  // a lone closer is an error with the "v" flag
+      case ']': return false;  // a lone closer is an error with the "v" flag
       default:
         ++pos_;
         // Controls, "#" and spaces go out escaped, so no engine option can read them as syntax.
@@ -320,9 +311,7 @@ class Translator {
         cp = *value;
         return true;
       }
-      default:
-        handled = false;
-        return true;
+      default: handled = false; return true;
     }
   }
 
@@ -355,15 +344,15 @@ class Translator {
         out_ += letter == 'b' ? kWordBoundary : kNotWordBoundary;
         last_ = Last::Assertion;
         return true;
-      case 'p': case 'P': return property_escape(letter);
+      case 'p':
+      case 'P': return property_escape(letter);
       case 'k': {
         std::optional<std::string_view> name = group_name();
         if (!name) return false;
         out_ += "\\k<" + icu_group_name(*name) + ">";
         return true;
       }
-      default:
-        break;
+      default: break;
     }
     if (letter >= '1' && letter <= '9') {
       out_.push_back('\\');
@@ -398,9 +387,7 @@ class Translator {
   static bool is_reserved_double(char c) {
     return std::string_view("&!#$%*+,.:;<=>?@^`~").find(c) != std::string_view::npos;
   }
-  static bool is_class_syntax(char c) {
-    return std::string_view("()[]{}/-\\|").find(c) != std::string_view::npos;
-  }
+  static bool is_class_syntax(char c) { return std::string_view("()[]{}/-\\|").find(c) != std::string_view::npos; }
   static bool is_class_reserved_punctuator(char c) {
     return std::string_view("&-!#%,:;<=>@`~").find(c) != std::string_view::npos;
   }
@@ -436,7 +423,8 @@ class Translator {
         case 'W': atom.text = kNotWord; return atom;
         case 's': atom.text = kSpace; return atom;
         case 'S': atom.text = kNotSpace; return atom;
-        case 'p': case 'P': {
+        case 'p':
+        case 'P': {
           std::string saved = std::move(out_);
           out_.clear();
           const bool ok = property_escape(letter);
@@ -449,8 +437,7 @@ class Translator {
           atom.kind = AtomKind::Char;
           atom.cp = 0x08;
           return atom;
-        default:
-          break;
+        default: break;
       }
       atom.kind = AtomKind::Char;
       bool handled = false;
@@ -471,9 +458,12 @@ class Translator {
     // One code point, which may be several UTF-8 bytes.
     std::size_t length = 1;
     const auto lead = static_cast<unsigned char>(c);
-    if (lead >= 0xF0) length = 4;
-    else if (lead >= 0xE0) length = 3;
-    else if (lead >= 0xC0) length = 2;
+    if (lead >= 0xF0)
+      length = 4;
+    else if (lead >= 0xE0)
+      length = 3;
+    else if (lead >= 0xC0)
+      length = 2;
     std::u32string cps = to_code_points(in_.substr(pos_, length));
     pos_ += length;
     atom.kind = AtomKind::Char;
@@ -563,12 +553,9 @@ struct Matcher {
 
 }  // namespace
 
-std::optional<std::string> regex_translate(std::string_view expression) {
-  return Translator(expression).run();
-}
+std::optional<std::string> regex_translate(std::string_view expression) { return Translator(expression).run(); }
 
-Result<std::shared_ptr<const CompiledRegex>> regex_compile(std::string_view expression,
-                                                           bool ignore_case) {
+Result<std::shared_ptr<const CompiledRegex>> regex_compile(std::string_view expression, bool ignore_case) {
   Translator translator(expression);
   std::optional<std::string> translated = translator.run();
   if (!translated) return Err{std::string("invalid regular expression")};
@@ -578,8 +565,7 @@ Result<std::shared_ptr<const CompiledRegex>> regex_compile(std::string_view expr
   uint32_t flags = UREGEX_ERROR_ON_UNKNOWN_ESCAPES;
   if (ignore_case) flags |= UREGEX_CASE_INSENSITIVE;
   UParseError parse_error{};
-  std::unique_ptr<icu::RegexPattern> pattern(
-      icu::RegexPattern::compile(&text, flags, parse_error, status));
+  std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(&text, flags, parse_error, status));
   utext_close(&text);
   if (U_FAILURE(status) || !pattern) return Err{std::string("invalid regular expression")};
   return std::shared_ptr<const CompiledRegex>(
@@ -591,8 +577,7 @@ Result<bool, MatchError> regex_match(const CompiledRegex& regex, std::string_vie
   return m.run(regex, input);
 }
 
-Result<std::optional<GroupTexts>, MatchError> regex_match_groups(const CompiledRegex& regex,
-                                                                 std::string_view input) {
+Result<std::optional<GroupTexts>, MatchError> regex_match_groups(const CompiledRegex& regex, std::string_view input) {
   Matcher m;
   Result<bool, MatchError> matched = m.run(regex, input);
   if (!matched.ok()) return Err{matched.error()};
@@ -605,13 +590,12 @@ Result<std::optional<GroupTexts>, MatchError> regex_match_groups(const CompiledR
     UErrorCode status = U_ZERO_ERROR;
     const int64_t start = m.matcher->start64(i, status);
     const int64_t end = m.matcher->end64(i, status);
-    if (U_FAILURE(status) || start < 0 || end < start ||
-        static_cast<uint64_t>(end) > input.size()) {
+    if (U_FAILURE(status) || start < 0 || end < start || static_cast<uint64_t>(end) > input.size()) {
       groups.emplace_back(std::nullopt);
       continue;
     }
-    groups.emplace_back(std::string(input.substr(static_cast<std::size_t>(start),
-                                                 static_cast<std::size_t>(end - start))));
+    groups.emplace_back(
+        std::string(input.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
   }
   return std::optional<GroupTexts>(std::move(groups));
 }

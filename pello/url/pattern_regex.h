@@ -17,16 +17,14 @@ namespace pello::url {
 class CompiledRegex;  // immutable; safe to match from several threads
 
 // Fails on syntax that JavaScript or the engine rejects.
-Result<std::shared_ptr<const CompiledRegex>> regex_compile(std::string_view expression,
-                                                           bool ignore_case);
+Result<std::shared_ptr<const CompiledRegex>> regex_compile(std::string_view expression, bool ignore_case);
 
 // Whether the whole input matches. An expression that runs out of its step budget (runaway
 // backtracking) gives MatchError::StepBudget, not "no".
 Result<bool, MatchError> regex_match(const CompiledRegex& regex, std::string_view input);
 
 // On a match, the text of each capture group in order (none for a group that took no part).
-Result<std::optional<GroupTexts>, MatchError> regex_match_groups(const CompiledRegex& regex,
-                                                                 std::string_view input);
+Result<std::optional<GroupTexts>, MatchError> regex_match_groups(const CompiledRegex& regex, std::string_view input);
 
 // The expression in the engine's own syntax, or nothing when JavaScript would reject it.
 // Exposed for tests.

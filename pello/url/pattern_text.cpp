@@ -50,12 +50,22 @@ std::string escape_regexp_string(std::string_view input) {
   out.reserve(input.size());
   for (char c : input) {
     switch (c) {
-      case '.': case '+': case '*': case '?': case '^': case '$': case '{': case '}':
-      case '(': case ')': case '[': case ']': case '|': case '/': case '\\':
-        out.push_back('\\');
-        break;
-      default:
-        break;
+      case '.':
+      case '+':
+      case '*':
+      case '?':
+      case '^':
+      case '$':
+      case '{':
+      case '}':
+      case '(':
+      case ')':
+      case '[':
+      case ']':
+      case '|':
+      case '/':
+      case '\\': out.push_back('\\'); break;
+      default: break;
     }
     out.push_back(c);
   }
@@ -67,11 +77,16 @@ std::string escape_pattern_string(std::string_view input) {
   out.reserve(input.size());
   for (char c : input) {
     switch (c) {
-      case '+': case '*': case '?': case ':': case '{': case '}': case '(': case ')': case '\\':
-        out.push_back('\\');
-        break;
-      default:
-        break;
+      case '+':
+      case '*':
+      case '?':
+      case ':':
+      case '{':
+      case '}':
+      case '(':
+      case ')':
+      case '\\': out.push_back('\\'); break;
+      default: break;
     }
     out.push_back(c);
   }

@@ -64,8 +64,7 @@ class Tokenizer {
     get_next();
   }
 
-  void add(TokenType type, std::size_t next_position, std::size_t value_position,
-           std::size_t value_length) {
+  void add(TokenType type, std::size_t next_position, std::size_t value_position, std::size_t value_length) {
     Token token;
     token.type = type;
     token.index = index_;
@@ -73,8 +72,7 @@ class Tokenizer {
     tokens_.push_back(std::move(token));
     index_ = next_position;
   }
-  void add_with_default_length(TokenType type, std::size_t next_position,
-                               std::size_t value_position) {
+  void add_with_default_length(TokenType type, std::size_t next_position, std::size_t value_position) {
     add(type, next_position, value_position, next_position - value_position);
   }
   void add_default(TokenType type) { add_with_default_length(type, next_index_, index_); }

@@ -22,7 +22,7 @@ class EncodeSet {
   }
   static constexpr EncodeSet c0_control() {
     EncodeSet s;
-    s.bits_[0] = 0xFFFFFFFFULL;                // 0x00-0x1F
+    s.bits_[0] = 0xFFFFFFFFULL;                    // 0x00-0x1F
     s.bits_[1] = std::uint64_t{1} << (0x7F - 64);  // DEL
     return s;
   }

@@ -31,17 +31,14 @@ std::optional<std::uint16_t> default_port(std::string_view scheme) {
     case 5:
       if (scheme == "https") return 443;
       break;
-    default:
-      break;
+    default: break;
   }
   return std::nullopt;
 }
 
 bool Url::is_special() const { return is_special_scheme(scheme); }
 
-bool Url::cannot_have_username_password_port() const {
-  return !host || host->empty() || scheme == "file";
-}
+bool Url::cannot_have_username_password_port() const { return !host || host->empty() || scheme == "file"; }
 
 std::string_view Url::first_path_segment() const {
   if (opaque_path) return path;

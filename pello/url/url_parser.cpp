@@ -29,9 +29,7 @@ char to_lower(int c) { return text::ascii_to_lower(static_cast<char>(c)); }
 bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
 }
-bool is_normalized_windows_drive_letter(std::string_view s) {
-  return s.size() == 2 && is_alpha(s[0]) && s[1] == ':';
-}
+bool is_normalized_windows_drive_letter(std::string_view s) { return s.size() == 2 && is_alpha(s[0]) && s[1] == ':'; }
 // A drive letter, alone or followed by '/', '\', '?' or '#'.
 bool starts_with_windows_drive_letter(std::string_view s) {
   if (s.size() < 2 || !is_windows_drive_letter(s.substr(0, 2))) return false;
@@ -40,11 +38,14 @@ bool starts_with_windows_drive_letter(std::string_view s) {
   return third == '/' || third == '\\' || third == '?' || third == '#';
 }
 
-bool is_percent_2e(std::string_view s) { return s.size() == 3 && s[0] == '%' && s[1] == '2' && (s[2] == 'e' || s[2] == 'E'); }
+bool is_percent_2e(std::string_view s) {
+  return s.size() == 3 && s[0] == '%' && s[1] == '2' && (s[2] == 'e' || s[2] == 'E');
+}
 bool is_single_dot(std::string_view s) { return s == "." || is_percent_2e(s); }
 bool is_double_dot(std::string_view s) {
   if (s == "..") return true;
-  if (s.size() == 4) return (s[0] == '.' && is_percent_2e(s.substr(1))) || (is_percent_2e(s.substr(0, 3)) && s[3] == '.');
+  if (s.size() == 4)
+    return (s[0] == '.' && is_percent_2e(s.substr(1))) || (is_percent_2e(s.substr(0, 3)) && s[3] == '.');
   return s.size() == 6 && is_percent_2e(s.substr(0, 3)) && is_percent_2e(s.substr(3));
 }
 
@@ -542,8 +543,7 @@ bool run_parser(std::string_view raw_input, const Url* base, Url& url, std::opti
           url.path += (next == '?' || next == '#') ? "%20" : " ";
         } else if (c != kEof) {
           std::ptrdiff_t end = p;
-          for (int ch = at(end); ch != kEof && ch != '?' && ch != '#' && ch != ' '; ch = at(++end)) {
-          }
+          for (int ch = at(end); ch != kEof && ch != '?' && ch != '#' && ch != ' '; ch = at(++end)) {}
           utf8_percent_encode(slice(p, end), kC0ControlSet, url.path);
           p = end - 1;
         }

@@ -22,8 +22,8 @@ bool hostname_pattern_is_ipv6(std::string_view input) {
 // Components match from the start: an unset one is the empty text.
 UrlPatternInit empty_components() {
   UrlPatternInit init;
-  init.protocol = init.username = init.password = init.hostname = init.port = init.pathname =
-      init.search = init.hash = std::string();
+  init.protocol = init.username = init.password = init.hostname = init.port = init.pathname = init.search = init.hash =
+      std::string();
   return init;
 }
 
@@ -42,8 +42,8 @@ Result<UrlPattern> UrlPattern::create(const UrlPatternInit& init, UrlPatternOpti
   Result<UrlPatternInit> processed_result = process_url_pattern_init(init, InitKind::Pattern);
   if (!processed_result) return Err{processed_result.take_error()};
   UrlPatternInit& p = *processed_result;
-  for (std::optional<std::string>* field : {&p.protocol, &p.username, &p.password, &p.hostname,
-                                            &p.port, &p.pathname, &p.search, &p.hash}) {
+  for (std::optional<std::string>* field :
+       {&p.protocol, &p.username, &p.password, &p.hostname, &p.port, &p.pathname, &p.search, &p.hash}) {
     if (!*field) *field = "*";
   }
   if (is_special_scheme(*p.protocol)) {
@@ -52,8 +52,8 @@ Result<UrlPattern> UrlPattern::create(const UrlPatternInit& init, UrlPatternOpti
   }
 
   UrlPattern pattern;
-  auto compile = [](const std::string& text, const EncodingCallback& encode,
-                    const PatternOptions& opts, Component& out) -> Result<Ok> {
+  auto compile = [](const std::string& text, const EncodingCallback& encode, const PatternOptions& opts,
+                    Component& out) -> Result<Ok> {
     Result<Component> component = compile_component(text, encode, opts);
     if (!component) return Err{component.take_error()};
     out = std::move(component).value();
@@ -64,15 +64,13 @@ Result<UrlPattern> UrlPattern::create(const UrlPatternInit& init, UrlPatternOpti
   if (step) step = compile(*p.username, canonicalize_username, defaults, pattern.username_);
   if (step) step = compile(*p.password, canonicalize_password, defaults, pattern.password_);
   if (step) {
-    step = compile(*p.hostname,
-                   hostname_pattern_is_ipv6(*p.hostname) ? canonicalize_ipv6_hostname
-                                                         : canonicalize_hostname,
-                   hostname_pattern_options(), pattern.hostname_);
+    step =
+        compile(*p.hostname, hostname_pattern_is_ipv6(*p.hostname) ? canonicalize_ipv6_hostname : canonicalize_hostname,
+                hostname_pattern_options(), pattern.hostname_);
   }
   if (step) {
     step = compile(
-        *p.port, [](std::string_view value) { return canonicalize_port(value); }, defaults,
-        pattern.port_);
+        *p.port, [](std::string_view value) { return canonicalize_port(value); }, defaults, pattern.port_);
   }
   PatternOptions compile_options = defaults;
   compile_options.ignore_case = options.ignore_case;
@@ -85,8 +83,7 @@ Result<UrlPattern> UrlPattern::create(const UrlPatternInit& init, UrlPatternOpti
       path_options.ignore_case = options.ignore_case;
       step = compile(*p.pathname, canonicalize_pathname, path_options, pattern.pathname_);
     } else {
-      step = compile(*p.pathname, canonicalize_opaque_pathname, compile_options,
-                     pattern.pathname_);
+      step = compile(*p.pathname, canonicalize_opaque_pathname, compile_options, pattern.pathname_);
     }
   }
   if (step) step = compile(*p.search, canonicalize_search, compile_options, pattern.search_);
@@ -96,17 +93,17 @@ Result<UrlPattern> UrlPattern::create(const UrlPatternInit& init, UrlPatternOpti
 }
 
 bool UrlPattern::has_regexp_groups() const {
-  return protocol_.has_regexp_groups || username_.has_regexp_groups ||
-         password_.has_regexp_groups || hostname_.has_regexp_groups ||
-         port_.has_regexp_groups || pathname_.has_regexp_groups || search_.has_regexp_groups ||
-         hash_.has_regexp_groups;
+  return protocol_.has_regexp_groups || username_.has_regexp_groups || password_.has_regexp_groups ||
+         hostname_.has_regexp_groups || port_.has_regexp_groups || pathname_.has_regexp_groups ||
+         search_.has_regexp_groups || hash_.has_regexp_groups;
 }
 
 namespace {
 
 // No value when the input does not fit.
-Result<std::optional<UrlPatternComponentResult>, MatchError> match_component(
-    const UrlPattern::Component& component, const std::string& input, bool with_groups) {
+Result<std::optional<UrlPatternComponentResult>, MatchError> match_component(const UrlPattern::Component& component,
+                                                                             const std::string& input,
+                                                                             bool with_groups) {
   using Answer = std::optional<UrlPatternComponentResult>;
   if (!with_groups) {
     Result<bool, MatchError> matched = component_match(component, input);
@@ -121,8 +118,7 @@ Result<std::optional<UrlPatternComponentResult>, MatchError> match_component(
   // Only the parts' own groups count: the list of names says how many there are.
   for (std::size_t i = 0; i < component.names.size(); ++i) {
     std::optional<std::string> value = i < (*groups)->size() ? (**groups)[i] : std::nullopt;
-    if (value && value->empty() && i < component.empty_means_absent.size() &&
-        component.empty_means_absent[i]) {
+    if (value && value->empty() && i < component.empty_means_absent.size() && component.empty_means_absent[i]) {
       value.reset();
     }
     result.groups.emplace_back(component.names[i], std::move(value));
@@ -132,20 +128,18 @@ Result<std::optional<UrlPatternComponentResult>, MatchError> match_component(
 
 }  // namespace
 
-Result<std::optional<UrlPatternResult>, MatchError> UrlPattern::match(const Inputs& in,
-                                                                      bool with_groups) const {
+Result<std::optional<UrlPatternResult>, MatchError> UrlPattern::match(const Inputs& in, bool with_groups) const {
   UrlPatternResult result;
-  const std::pair<const Component*, std::pair<const std::string*, UrlPatternComponentResult*>>
-      table[] = {
-          {&protocol_, {&in.protocol, &result.protocol}},
-          {&username_, {&in.username, &result.username}},
-          {&password_, {&in.password, &result.password}},
-          {&hostname_, {&in.hostname, &result.hostname}},
-          {&port_, {&in.port, &result.port}},
-          {&pathname_, {&in.pathname, &result.pathname}},
-          {&search_, {&in.search, &result.search}},
-          {&hash_, {&in.hash, &result.hash}},
-      };
+  const std::pair<const Component*, std::pair<const std::string*, UrlPatternComponentResult*>> table[] = {
+      {&protocol_, {&in.protocol, &result.protocol}},
+      {&username_, {&in.username, &result.username}},
+      {&password_, {&in.password, &result.password}},
+      {&hostname_, {&in.hostname, &result.hostname}},
+      {&port_, {&in.port, &result.port}},
+      {&pathname_, {&in.pathname, &result.pathname}},
+      {&search_, {&in.search, &result.search}},
+      {&hash_, {&in.hash, &result.hash}},
+  };
   // A component that does not fit settles the answer; one that could not be worked out only
   // when every other one fits.
   std::optional<MatchError> error;
@@ -178,8 +172,7 @@ UrlPattern::Inputs inputs_of(const Url& url) {
   return in;
 }
 
-std::optional<UrlPattern::Inputs> inputs_of(std::string_view input,
-                                            std::optional<std::string_view> base) {
+std::optional<UrlPattern::Inputs> inputs_of(std::string_view input, std::optional<std::string_view> base) {
   std::optional<Url> base_url;
   if (base) {
     auto parsed = parse(*base);
@@ -192,8 +185,7 @@ std::optional<UrlPattern::Inputs> inputs_of(std::string_view input,
 }
 
 std::optional<UrlPattern::Inputs> inputs_of(const UrlPatternInit& input) {
-  Result<UrlPatternInit> applied =
-      process_url_pattern_init(input, InitKind::Url, empty_components());
+  Result<UrlPatternInit> applied = process_url_pattern_init(input, InitKind::Url, empty_components());
   if (!applied) return std::nullopt;
   UrlPattern::Inputs in;
   in.protocol = applied->protocol.value_or("");
@@ -213,8 +205,8 @@ Result<std::optional<UrlPatternResult>, MatchError> UrlPattern::exec(const Url& 
   return match(inputs_of(url), true);
 }
 
-Result<std::optional<UrlPatternResult>, MatchError> UrlPattern::exec(
-    std::string_view input, std::optional<std::string_view> base) const {
+Result<std::optional<UrlPatternResult>, MatchError> UrlPattern::exec(std::string_view input,
+                                                                     std::optional<std::string_view> base) const {
   std::optional<Inputs> in = inputs_of(input, base);
   if (!in) return std::optional<UrlPatternResult>();
   return match(*in, true);

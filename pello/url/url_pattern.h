@@ -60,8 +60,7 @@ class UrlPattern {
 
   // From a constructor string, relative to `base` when given. Without a base the string must
   // name a protocol. Fails on malformed patterns and on texts a component cannot hold.
-  static Result<UrlPattern> create(std::string_view input,
-                                   std::optional<std::string_view> base = std::nullopt,
+  static Result<UrlPattern> create(std::string_view input, std::optional<std::string_view> base = std::nullopt,
                                    UrlPatternOptions options = {});
   // From components; those left out match anything.
   static Result<UrlPattern> create(const UrlPatternInit& init, UrlPatternOptions options = {});
@@ -70,14 +69,13 @@ class UrlPattern {
   // that does not parse fits nothing. A component that could not be worked out (a regexp
   // group ran out of its step budget) gives an error, unless another one does not fit.
   // Like every Result this one converts to bool by ok(), not by the verdict: read value().
-  Result<bool, MatchError> test(std::string_view input,
-                                std::optional<std::string_view> base = std::nullopt) const;
+  Result<bool, MatchError> test(std::string_view input, std::optional<std::string_view> base = std::nullopt) const;
   Result<bool, MatchError> test(const Url& url) const;
   Result<bool, MatchError> test(const UrlPatternInit& input) const;
 
   // The match with its groups; no value when the address does not fit. Errors as for test().
-  Result<std::optional<UrlPatternResult>, MatchError> exec(
-      std::string_view input, std::optional<std::string_view> base = std::nullopt) const;
+  Result<std::optional<UrlPatternResult>, MatchError> exec(std::string_view input,
+                                                           std::optional<std::string_view> base = std::nullopt) const;
   Result<std::optional<UrlPatternResult>, MatchError> exec(const Url& url) const;
   Result<std::optional<UrlPatternResult>, MatchError> exec(const UrlPatternInit& input) const;
 
@@ -96,8 +94,7 @@ class UrlPattern {
 
  private:
   // Without groups only the verdict is worked out; the result then holds no texts.
-  Result<std::optional<UrlPatternResult>, MatchError> match(const Inputs& inputs,
-                                                            bool with_groups) const;
+  Result<std::optional<UrlPatternResult>, MatchError> match(const Inputs& inputs, bool with_groups) const;
 
   Component protocol_;
   Component username_;

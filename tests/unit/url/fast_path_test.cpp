@@ -60,9 +60,7 @@ TEST(FastPath, AgreesWithTheStateMachineOnEditedAddresses) {
         const std::size_t at = below(edited.size() + 1);
         const char byte = below(4) == 0 ? static_cast<char>(below(256)) : kSteering[below(kSteering.size())];
         switch (below(3)) {
-          case 0:
-            edited.insert(edited.begin() + static_cast<std::ptrdiff_t>(at), byte);
-            break;
+          case 0: edited.insert(edited.begin() + static_cast<std::ptrdiff_t>(at), byte); break;
           case 1:
             if (at < edited.size()) edited.erase(at, 1);
             break;
@@ -80,23 +78,74 @@ TEST(FastPath, AgreesWithTheStateMachineOnEditedAddresses) {
 TEST(FastPath, EdgesOfWhatItTakes) {
   // Each either stays on the fast path or leaves it; the answer must not depend on which.
   const char* const inputs[] = {
-      "https://a.b",               "HTTPS://A.B/C",           "https://a.b:443/",        "https://a.b:0443/",
-      "https://a.b:/",             "https://a.b:8080",        "https://a.b:65535/",      "https://a.b:65536/",
-      "https://a.b:8a/",           "ws://a.b:80",             "wss://a.b:443/x",         "ftp://a.b:21/x",
-      "http://a.b:443/",           "https://1.2.3.4/",        "https://a.1/",            "https://a.0x1f/",
-      "https://a.0x/",             "https://a.09/",           "https://a.1a/",           "https://a.b.1./",
-      "https://a.b./",             "https://../",             "https://./",              "https:///a",
-      "https:/a.b/",               "https:a.b/",              "https://a_b-c.d/",        "https://a.b/./c",
-      "https://a.b/c/..",          "https://a.b/%2e/c",       "https://a.b/.%2E/c",      "https://a.b/%2e%2e",
-      "https://a.b/...",           "https://a.b/.a",          "https://a.b//",           "https://a.b/c//d/",
-      "https://a.b?",              "https://a.b#",            "https://a.b?#",           "https://a.b/?q=1#f?g#h",
-      "https://a.b/x?q='1'",       "https://a.b/x#`",         "https://a.b/x?`{}|^",     "https://a.b/x#{}|^'",
-      "https://a.b/x y",           "https://a.b/x\t",         "https://a.b/x ",          " https://a.b/x",
-      "https://a.b\\x",            "https://a.b/x\\y",        "https://u@a.b/",          "https://u:p@a.b/",
-      "https://[::1]/",            "https://a%2Eb/",          "https://xn--nxasmq6b.b/", "https://XN--A.b/",
-      "https://a.b/\xC3\xA9",      "https://\xC3\xA9.b/",     "https://a.b/%zz",         "https://a.b/%",
-      "file:///a",                 "http2://a.b/",            "httpss://a.b/",           "h://a.b/",
-      "https://a.b/x?\xC3\xA9",    "https://a.b/x#\x01",      "https://a.b/x/../../..",  "https://a.b:99999999999/",
+      "https://a.b",
+      "HTTPS://A.B/C",
+      "https://a.b:443/",
+      "https://a.b:0443/",
+      "https://a.b:/",
+      "https://a.b:8080",
+      "https://a.b:65535/",
+      "https://a.b:65536/",
+      "https://a.b:8a/",
+      "ws://a.b:80",
+      "wss://a.b:443/x",
+      "ftp://a.b:21/x",
+      "http://a.b:443/",
+      "https://1.2.3.4/",
+      "https://a.1/",
+      "https://a.0x1f/",
+      "https://a.0x/",
+      "https://a.09/",
+      "https://a.1a/",
+      "https://a.b.1./",
+      "https://a.b./",
+      "https://../",
+      "https://./",
+      "https:///a",
+      "https:/a.b/",
+      "https:a.b/",
+      "https://a_b-c.d/",
+      "https://a.b/./c",
+      "https://a.b/c/..",
+      "https://a.b/%2e/c",
+      "https://a.b/.%2E/c",
+      "https://a.b/%2e%2e",
+      "https://a.b/...",
+      "https://a.b/.a",
+      "https://a.b//",
+      "https://a.b/c//d/",
+      "https://a.b?",
+      "https://a.b#",
+      "https://a.b?#",
+      "https://a.b/?q=1#f?g#h",
+      "https://a.b/x?q='1'",
+      "https://a.b/x#`",
+      "https://a.b/x?`{}|^",
+      "https://a.b/x#{}|^'",
+      "https://a.b/x y",
+      "https://a.b/x\t",
+      "https://a.b/x ",
+      " https://a.b/x",
+      "https://a.b\\x",
+      "https://a.b/x\\y",
+      "https://u@a.b/",
+      "https://u:p@a.b/",
+      "https://[::1]/",
+      "https://a%2Eb/",
+      "https://xn--nxasmq6b.b/",
+      "https://XN--A.b/",
+      "https://a.b/\xC3\xA9",
+      "https://\xC3\xA9.b/",
+      "https://a.b/%zz",
+      "https://a.b/%",
+      "file:///a",
+      "http2://a.b/",
+      "httpss://a.b/",
+      "h://a.b/",
+      "https://a.b/x?\xC3\xA9",
+      "https://a.b/x#\x01",
+      "https://a.b/x/../../..",
+      "https://a.b:99999999999/",
   };
   const Url bases[] = {*pello::url::parse("https://a.b/base/"), *pello::url::parse("file:///C:/x"),
                        *pello::url::parse("sc:opaque")};
@@ -115,12 +164,12 @@ TEST(FastPath, TakesTheCommonShapeAndLeavesTheRest) {
       {"https://app.example.io/a/b?c=1#d", true},
       {"HTTP://App.Example.IO:8080/", true},
       {"wss://a.b", true},
-      {"https://a.b/%C3%A9", true},        // already escaped: nothing to encode
-      {"https://a.b/\xC3\xA9", false},     // to be escaped
-      {"https://\xC3\xA9.b/", false},      // IDNA
-      {"https://1.2.3.4/", false},         // IPv4
-      {"https://a.b/./c", false},          // dot segment
-      {"https://u@a.b/", false},           // credentials
+      {"https://a.b/%C3%A9", true},     // already escaped: nothing to encode
+      {"https://a.b/\xC3\xA9", false},  // to be escaped
+      {"https://\xC3\xA9.b/", false},   // IDNA
+      {"https://1.2.3.4/", false},      // IPv4
+      {"https://a.b/./c", false},       // dot segment
+      {"https://u@a.b/", false},        // credentials
       {"https://a.b/x y", false},
       {"file:///a", false},
       {"sc://a.b/", false},

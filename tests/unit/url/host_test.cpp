@@ -3,13 +3,13 @@
 
 #include <optional>
 #include <random>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include "pello/url/host.h"
 #include "pello/url/idna.h"
-#include "pello/url/url.h"
 #include "pello/url/percent_encode.h"
+#include "pello/url/url.h"
 
 namespace {
 
@@ -32,57 +32,49 @@ TEST_P(HostParser, ParsesOrFails) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ipv4, HostParser, testing::Values(
-    HostCase{"192.168.0.1", false, "192.168.0.1"},
-    HostCase{"0x7f.1", false, "127.0.0.1"},
-    HostCase{"0300.0250.0.1", false, "192.168.0.1"},   // octal parts
-    HostCase{"4294967295", false, "255.255.255.255"},
-    HostCase{"4294967296", false, std::nullopt},
-    HostCase{"1.2.3.4.", false, "1.2.3.4"},
-    HostCase{"1.2.3.4.5", false, std::nullopt},
-    HostCase{"1.256.3.4", false, std::nullopt},
-    HostCase{"1.2.65536", false, std::nullopt},
-    HostCase{"1.2.65535", false, "1.2.255.255"},
-    HostCase{"09", false, std::nullopt},
-    HostCase{"0x", false, "0.0.0.0"},
-    HostCase{"example.0x1g", false, "example.0x1g"},   // not a number: a domain
-    HostCase{"example.09", false, std::nullopt},       // looks numeric, then fails
-    HostCase{"%31%32%37.0.0.1", false, "127.0.0.1"},
-    HostCase{"0xffffffff", true, "0xffffffff"}));
+INSTANTIATE_TEST_SUITE_P(
+    Ipv4, HostParser,
+    testing::Values(HostCase{"192.168.0.1", false, "192.168.0.1"}, HostCase{"0x7f.1", false, "127.0.0.1"},
+                    HostCase{"0300.0250.0.1", false, "192.168.0.1"},  // octal parts
+                    HostCase{"4294967295", false, "255.255.255.255"}, HostCase{"4294967296", false, std::nullopt},
+                    HostCase{"1.2.3.4.", false, "1.2.3.4"}, HostCase{"1.2.3.4.5", false, std::nullopt},
+                    HostCase{"1.256.3.4", false, std::nullopt}, HostCase{"1.2.65536", false, std::nullopt},
+                    HostCase{"1.2.65535", false, "1.2.255.255"}, HostCase{"09", false, std::nullopt},
+                    HostCase{"0x", false, "0.0.0.0"},
+                    HostCase{"example.0x1g", false, "example.0x1g"},  // not a number: a domain
+                    HostCase{"example.09", false, std::nullopt},      // looks numeric, then fails
+                    HostCase{"%31%32%37.0.0.1", false, "127.0.0.1"}, HostCase{"0xffffffff", true, "0xffffffff"}));
 
-INSTANTIATE_TEST_SUITE_P(Ipv6, HostParser, testing::Values(
-    HostCase{"[0:0::1]", false, "[::1]"},
-    HostCase{"[::]", false, "[::]"},
-    HostCase{"[1:0:0:2:0:0:0:3]", false, "[1:0:0:2::3]"},   // the longer zero run wins
-    HostCase{"[1:0:0:2:0:0:3:4]", false, "[1::2:0:0:3:4]"}, // the first of equal runs
-    HostCase{"[1:2:3:4:5:6:7:0]", false, "[1:2:3:4:5:6:7:0]"},
-    HostCase{"[::ffff:1.2.3.4]", false, "[::ffff:102:304]"},
-    HostCase{"[ABCD::EF]", true, "[abcd::ef]"},
-    HostCase{"[::1", false, std::nullopt},
-    HostCase{"[:1::]", false, std::nullopt},
-    HostCase{"[1::2::3]", false, std::nullopt},
-    HostCase{"[1:2:3:4:5:6:7]", false, std::nullopt},
-    HostCase{"[12345::]", false, std::nullopt},
-    HostCase{"[::1.2.3]", false, std::nullopt},
-    HostCase{"[::01.2.3.4]", false, std::nullopt},
-    HostCase{"[::1%5D", false, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Ipv6, HostParser,
+    testing::Values(HostCase{"[0:0::1]", false, "[::1]"}, HostCase{"[::]", false, "[::]"},
+                    HostCase{"[1:0:0:2:0:0:0:3]", false, "[1:0:0:2::3]"},    // the longer zero run wins
+                    HostCase{"[1:0:0:2:0:0:3:4]", false, "[1::2:0:0:3:4]"},  // the first of equal runs
+                    HostCase{"[1:2:3:4:5:6:7:0]", false, "[1:2:3:4:5:6:7:0]"},
+                    HostCase{"[::ffff:1.2.3.4]", false, "[::ffff:102:304]"}, HostCase{"[ABCD::EF]", true, "[abcd::ef]"},
+                    HostCase{"[::1", false, std::nullopt}, HostCase{"[:1::]", false, std::nullopt},
+                    HostCase{"[1::2::3]", false, std::nullopt}, HostCase{"[1:2:3:4:5:6:7]", false, std::nullopt},
+                    HostCase{"[12345::]", false, std::nullopt}, HostCase{"[::1.2.3]", false, std::nullopt},
+                    HostCase{"[::01.2.3.4]", false, std::nullopt}, HostCase{"[::1%5D", false, std::nullopt}));
 
-INSTANTIATE_TEST_SUITE_P(Domains, HostParser, testing::Values(
-    HostCase{"EXAMPLE.com", false, "example.com"},
-    HostCase{"ex%41mple.com", false, "example.com"},
-    HostCase{"B\xC3\xBC" "cher.de", false, "xn--bcher-kva.de"},
-    HostCase{"\xE2\x98\x95.example", false, "xn--53h.example"},
-    HostCase{"fa\xC3\x9F.de", false, "xn--fa-hia.de"},  // non-transitional: sharp s stays
-    HostCase{"a b", false, std::nullopt},
-    HostCase{"a%20b", false, std::nullopt},
-    HostCase{"a^b", false, std::nullopt},
-    HostCase{"%C3%28", false, std::nullopt},              // ill-formed UTF-8 becomes U+FFFD
-    HostCase{"xn--a.\xC3\x9F", false, std::nullopt},     // bad Punycode next to Unicode
-    HostCase{"xn--a", false, "xn--a"},                     // plain ASCII is only lowercased
-    HostCase{"\xE2\x80\x8D.example", false, std::nullopt}, // joiner check
-    HostCase{"\xC3\xA9" "a%", true, "%C3%A9a%"},           // opaque: only encoded
-    HostCase{"a b", true, std::nullopt},
-    HostCase{"", true, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Domains, HostParser,
+    testing::Values(HostCase{"EXAMPLE.com", false, "example.com"}, HostCase{"ex%41mple.com", false, "example.com"},
+                    HostCase{"B\xC3\xBC"
+                             "cher.de",
+                             false, "xn--bcher-kva.de"},
+                    HostCase{"\xE2\x98\x95.example", false, "xn--53h.example"},
+                    HostCase{"fa\xC3\x9F.de", false, "xn--fa-hia.de"},  // non-transitional: sharp s stays
+                    HostCase{"a b", false, std::nullopt}, HostCase{"a%20b", false, std::nullopt},
+                    HostCase{"a^b", false, std::nullopt},
+                    HostCase{"%C3%28", false, std::nullopt},                // ill-formed UTF-8 becomes U+FFFD
+                    HostCase{"xn--a.\xC3\x9F", false, std::nullopt},        // bad Punycode next to Unicode
+                    HostCase{"xn--a", false, "xn--a"},                      // plain ASCII is only lowercased
+                    HostCase{"\xE2\x80\x8D.example", false, std::nullopt},  // joiner check
+                    HostCase{"\xC3\xA9"
+                             "a%",
+                             true, "%C3%A9a%"},  // opaque: only encoded
+                    HostCase{"a b", true, std::nullopt}, HostCase{"", true, ""}));
 
 TEST(DomainToAscii, StrictAddsHyphenStd3AndLengthRules) {
   EXPECT_TRUE(pello::url::domain_to_ascii("-x.example", false));
@@ -115,10 +107,27 @@ TEST(PercentEncode, SetsGrowInOrder) {
 TEST(DomainToAscii, LongNamesGiveTheAnswerOfOneCall) {
   // Left-to-right labels that keep the bidi rule, and the ones that make an answer.
   static const char* const kFillers[] = {"a", "b1", "\xC3\xA9", "xn--9ca"};
-  static const char* const kSpecial[] = {
-      "0", "\xD7\x90", "\xD8\xA8", "\xD9\xA1", "\xD7\x90" "a", "a-", "-a", "a\xE2\x80\x8D", "xn--a", "",
-      "\xC3\x89", "\xE3\x80\x82", "stra\xC3\x9F" "e", "\xCC\x81x", "ab\xE3\x80\x82" "c", "\xD7\x90\xD7\x91",
-      "x\xD7\x90", "1\xD7\x90"};
+  static const char* const kSpecial[] = {"0",
+                                         "\xD7\x90",
+                                         "\xD8\xA8",
+                                         "\xD9\xA1",
+                                         "\xD7\x90"
+                                         "a",
+                                         "a-",
+                                         "-a",
+                                         "a\xE2\x80\x8D",
+                                         "xn--a",
+                                         "",
+                                         "\xC3\x89",
+                                         "\xE3\x80\x82",
+                                         "stra\xC3\x9F"
+                                         "e",
+                                         "\xCC\x81x",
+                                         "ab\xE3\x80\x82"
+                                         "c",
+                                         "\xD7\x90\xD7\x91",
+                                         "x\xD7\x90",
+                                         "1\xD7\x90"};
   std::mt19937 rng(31);
   int failures = 0;
   for (int i = 0; i < 400; ++i) {

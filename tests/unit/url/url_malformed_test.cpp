@@ -48,35 +48,25 @@ TEST_P(MalformedInput, RefusedOrStable) {
   expect_stable(c.input, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, MalformedInput, testing::Values(
-    Malformed{"", false},
-    Malformed{std::string("\0", 1), false},
-    Malformed{std::string("http://a\0b/", 11), false},
-    Malformed{"http://", false},
-    Malformed{"http://@/", false},
-    Malformed{"http://a@@@@b@/", false},
-    Malformed{"http://a:b@c:d@e/", true},
-    Malformed{"http://[::1", false},
-    Malformed{"http://[::1]]/", false},
-    Malformed{"http://[1:2:3:4:5:6:7:8:9]/", false},
-    Malformed{"http://[::1.2.3.4.5]/", false},
-    Malformed{"http://[::1.2.3.256]/", false},
-    Malformed{"http://1.2.3.4.5/", false},
-    Malformed{"http://0x100000000/", false},
-    Malformed{"http://999999999999999999999999999999/", false},
-    Malformed{"http://h:99999999999999999999/", false},
-    Malformed{"http://h:-1/", false},
-    Malformed{"http://%zz/", false},
-    Malformed{"http://%80/", false},                 // decodes to invalid UTF-8
-    Malformed{"http://\xC3/", false},                // truncated UTF-8 becomes U+FFFD
-    Malformed{"http://h/\xFF\xFE?\xC0#\xED\xA0\x80", true},
-    Malformed{"sc:\xF0\x9F", true},
-    Malformed{"a:" + std::string(100000, '/'), true},
-    Malformed{"http://h/" + std::string(20000, '.') + "/" + std::string(3000, '%'), true},
-    Malformed{"http://" + std::string(5000, 'a') + "/", true},
-    Malformed{"http://" + std::string(300, '.') + "/", true},
-    Malformed{"file://" + std::string(2000, '\\'), true},
-    Malformed{"  \t\r\n\x01", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedInput,
+    testing::Values(Malformed{"", false}, Malformed{std::string("\0", 1), false},
+                    Malformed{std::string("http://a\0b/", 11), false}, Malformed{"http://", false},
+                    Malformed{"http://@/", false}, Malformed{"http://a@@@@b@/", false},
+                    Malformed{"http://a:b@c:d@e/", true}, Malformed{"http://[::1", false},
+                    Malformed{"http://[::1]]/", false}, Malformed{"http://[1:2:3:4:5:6:7:8:9]/", false},
+                    Malformed{"http://[::1.2.3.4.5]/", false}, Malformed{"http://[::1.2.3.256]/", false},
+                    Malformed{"http://1.2.3.4.5/", false}, Malformed{"http://0x100000000/", false},
+                    Malformed{"http://999999999999999999999999999999/", false},
+                    Malformed{"http://h:99999999999999999999/", false}, Malformed{"http://h:-1/", false},
+                    Malformed{"http://%zz/", false}, Malformed{"http://%80/", false},  // decodes to invalid UTF-8
+                    Malformed{"http://\xC3/", false},                                  // truncated UTF-8 becomes U+FFFD
+                    Malformed{"http://h/\xFF\xFE?\xC0#\xED\xA0\x80", true}, Malformed{"sc:\xF0\x9F", true},
+                    Malformed{"a:" + std::string(100000, '/'), true},
+                    Malformed{"http://h/" + std::string(20000, '.') + "/" + std::string(3000, '%'), true},
+                    Malformed{"http://" + std::string(5000, 'a') + "/", true},
+                    Malformed{"http://" + std::string(300, '.') + "/", true},
+                    Malformed{"file://" + std::string(2000, '\\'), true}, Malformed{"  \t\r\n\x01", false}));
 
 // Random strings over the characters that steer the parser, with and without bases.
 TEST(MalformedInput, RandomStringsNeverBreakTheParser) {

@@ -46,73 +46,77 @@ TEST_P(Setters, ChangeOrKeepTheUrl) {
   EXPECT_EQ(again->href(), url->href());
 }
 
-INSTANTIATE_TEST_SUITE_P(Protocol, Setters, testing::Values(
-    SetterCase{"https://example.com/a", "protocol", "http", "http://example.com/a"},
-    SetterCase{"https://x/", "protocol", "WSS:junk", "wss://x/"},
-    SetterCase{"https://x:80/", "protocol", "http", "http://x/"},  // port becomes the default
-    SetterCase{"https://x/", "protocol", "foo", "https://x/"},      // special to non-special
-    SetterCase{"foo://h/", "protocol", "http", "foo://h/"},         // non-special to special
-    SetterCase{"http://u@h/", "protocol", "file", "http://u@h/"},   // credentials into file
-    SetterCase{"http://h:8/", "protocol", "file", "http://h:8/"},   // port into file
-    SetterCase{"file:///x", "protocol", "http", "file:///x"},       // empty host out of file
-    SetterCase{"https://x/", "protocol", "1http", "https://x/"},
-    SetterCase{"https://x/", "protocol", "ht tp", "https://x/"}));
+INSTANTIATE_TEST_SUITE_P(
+    Protocol, Setters,
+    testing::Values(SetterCase{"https://example.com/a", "protocol", "http", "http://example.com/a"},
+                    SetterCase{"https://x/", "protocol", "WSS:junk", "wss://x/"},
+                    SetterCase{"https://x:80/", "protocol", "http", "http://x/"},  // port becomes the default
+                    SetterCase{"https://x/", "protocol", "foo", "https://x/"},     // special to non-special
+                    SetterCase{"foo://h/", "protocol", "http", "foo://h/"},        // non-special to special
+                    SetterCase{"http://u@h/", "protocol", "file", "http://u@h/"},  // credentials into file
+                    SetterCase{"http://h:8/", "protocol", "file", "http://h:8/"},  // port into file
+                    SetterCase{"file:///x", "protocol", "http", "file:///x"},      // empty host out of file
+                    SetterCase{"https://x/", "protocol", "1http", "https://x/"},
+                    SetterCase{"https://x/", "protocol", "ht tp", "https://x/"}));
 
-INSTANTIATE_TEST_SUITE_P(Credentials, Setters, testing::Values(
-    SetterCase{"https://x/", "username", "a b@c", "https://a%20b%40c@x/"},
-    SetterCase{"https://x/", "password", "p:w", "https://:p%3Aw@x/"},
-    SetterCase{"https://u:p@x/", "password", "", "https://u@x/"},
-    SetterCase{"file:///p", "username", "u", "file:///p"},
-    SetterCase{"sc:opaque", "username", "u", "sc:opaque"},
-    SetterCase{"sc:///p", "password", "p", "sc:///p"}));  // empty host
+INSTANTIATE_TEST_SUITE_P(Credentials, Setters,
+                         testing::Values(SetterCase{"https://x/", "username", "a b@c", "https://a%20b%40c@x/"},
+                                         SetterCase{"https://x/", "password", "p:w", "https://:p%3Aw@x/"},
+                                         SetterCase{"https://u:p@x/", "password", "", "https://u@x/"},
+                                         SetterCase{"file:///p", "username", "u", "file:///p"},
+                                         SetterCase{"sc:opaque", "username", "u", "sc:opaque"},
+                                         SetterCase{"sc:///p", "password", "p", "sc:///p"}));  // empty host
 
-INSTANTIATE_TEST_SUITE_P(Host, Setters, testing::Values(
-    SetterCase{"https://x/p", "host", "example.com:8080", "https://example.com:8080/p"},
-    SetterCase{"https://x:1/p", "host", "y", "https://y:1/p"},  // port stays
-    SetterCase{"https://x/p", "host", "EXAMPLE.com/ignored", "https://example.com/p"},
-    SetterCase{"https://x/", "host", "[::1]:99", "https://[::1]:99/"},
-    SetterCase{"https://x/p", "host", "", "https://x/p"},
-    SetterCase{"https://x/p", "host", "a b", "https://x/p"},
-    SetterCase{"https://x/p", "host", "h:x", "https://h/p"},  // host taken, then the port fails
-    SetterCase{"sc://x/p", "host", "", "sc:///p"},
-    SetterCase{"sc://u@x/p", "host", "", "sc://u@x/p"},
-    SetterCase{"file://x/p", "host", "localhost", "file:///p"},
-    SetterCase{"sc:opaque", "host", "x", "sc:opaque"},
-    SetterCase{"https://x:1/", "hostname", "y:2", "https://x:1/"},
-    SetterCase{"https://x/", "hostname", "B\xC3\xBC" "cher.de", "https://xn--bcher-kva.de/"},
-    SetterCase{"https://x/", "hostname", "0x7f.1", "https://127.0.0.1/"},
-    SetterCase{"sc://x/", "hostname", "EX%41mple", "sc://EX%41mple/"}));
+INSTANTIATE_TEST_SUITE_P(
+    Host, Setters,
+    testing::Values(SetterCase{"https://x/p", "host", "example.com:8080", "https://example.com:8080/p"},
+                    SetterCase{"https://x:1/p", "host", "y", "https://y:1/p"},  // port stays
+                    SetterCase{"https://x/p", "host", "EXAMPLE.com/ignored", "https://example.com/p"},
+                    SetterCase{"https://x/", "host", "[::1]:99", "https://[::1]:99/"},
+                    SetterCase{"https://x/p", "host", "", "https://x/p"},
+                    SetterCase{"https://x/p", "host", "a b", "https://x/p"},
+                    SetterCase{"https://x/p", "host", "h:x", "https://h/p"},  // host taken, then the port fails
+                    SetterCase{"sc://x/p", "host", "", "sc:///p"}, SetterCase{"sc://u@x/p", "host", "", "sc://u@x/p"},
+                    SetterCase{"file://x/p", "host", "localhost", "file:///p"},
+                    SetterCase{"sc:opaque", "host", "x", "sc:opaque"},
+                    SetterCase{"https://x:1/", "hostname", "y:2", "https://x:1/"},
+                    SetterCase{"https://x/", "hostname",
+                               "B\xC3\xBC"
+                               "cher.de",
+                               "https://xn--bcher-kva.de/"},
+                    SetterCase{"https://x/", "hostname", "0x7f.1", "https://127.0.0.1/"},
+                    SetterCase{"sc://x/", "hostname", "EX%41mple", "sc://EX%41mple/"}));
 
-INSTANTIATE_TEST_SUITE_P(Port, Setters, testing::Values(
-    SetterCase{"https://x/", "port", "8080", "https://x:8080/"},
-    SetterCase{"https://x:8080/", "port", "443", "https://x/"},
-    SetterCase{"https://x:8080/", "port", "", "https://x/"},
-    SetterCase{"https://x/", "port", "12ab", "https://x:12/"},
-    SetterCase{"https://x/", "port", "0065535", "https://x:65535/"},
-    SetterCase{"https://x/", "port", "ab", "https://x/"},
-    SetterCase{"https://x/", "port", "65536", "https://x/"},
-    SetterCase{"file://h/", "port", "1", "file://h/"}));
+INSTANTIATE_TEST_SUITE_P(Port, Setters,
+                         testing::Values(SetterCase{"https://x/", "port", "8080", "https://x:8080/"},
+                                         SetterCase{"https://x:8080/", "port", "443", "https://x/"},
+                                         SetterCase{"https://x:8080/", "port", "", "https://x/"},
+                                         SetterCase{"https://x/", "port", "12ab", "https://x:12/"},
+                                         SetterCase{"https://x/", "port", "0065535", "https://x:65535/"},
+                                         SetterCase{"https://x/", "port", "ab", "https://x/"},
+                                         SetterCase{"https://x/", "port", "65536", "https://x/"},
+                                         SetterCase{"file://h/", "port", "1", "file://h/"}));
 
-INSTANTIATE_TEST_SUITE_P(Path, Setters, testing::Values(
-    SetterCase{"https://x/a", "pathname", "b/../c d", "https://x/c%20d"},
-    SetterCase{"https://x/a", "pathname", "", "https://x/"},
-    SetterCase{"https://x/a", "pathname", "?#", "https://x/%3F%23"},
-    SetterCase{"sc://x/a", "pathname", "", "sc://x"},
-    SetterCase{"sc:/a", "pathname", "", "sc:/"},
-    SetterCase{"sc:/a", "pathname", "//h", "sc:/.//h"},
-    SetterCase{"sc:opaque", "pathname", "x", "sc:opaque"},
-    SetterCase{"file:///x", "pathname", "C|/a", "file:///C:/a"}));
+INSTANTIATE_TEST_SUITE_P(Path, Setters,
+                         testing::Values(SetterCase{"https://x/a", "pathname", "b/../c d", "https://x/c%20d"},
+                                         SetterCase{"https://x/a", "pathname", "", "https://x/"},
+                                         SetterCase{"https://x/a", "pathname", "?#", "https://x/%3F%23"},
+                                         SetterCase{"sc://x/a", "pathname", "", "sc://x"},
+                                         SetterCase{"sc:/a", "pathname", "", "sc:/"},
+                                         SetterCase{"sc:/a", "pathname", "//h", "sc:/.//h"},
+                                         SetterCase{"sc:opaque", "pathname", "x", "sc:opaque"},
+                                         SetterCase{"file:///x", "pathname", "C|/a", "file:///C:/a"}));
 
-INSTANTIATE_TEST_SUITE_P(QueryAndFragment, Setters, testing::Values(
-    SetterCase{"https://x/?a", "search", "b c", "https://x/?b%20c"},
-    SetterCase{"https://x/?a", "search", "?q#f", "https://x/?q%23f"},
-    SetterCase{"https://x/?a#h", "search", "", "https://x/#h"},
-    SetterCase{"https://x/", "search", "'", "https://x/?%27"},
-    SetterCase{"sc://x/", "search", "'", "sc://x/?'"},
-    SetterCase{"https://x/#a", "hash", "b c", "https://x/#b%20c"},
-    SetterCase{"https://x/#a", "hash", "", "https://x/"},
-    SetterCase{"https://x/", "hash", "##", "https://x/##"},
-    SetterCase{"sc:a b#c", "hash", "d", "sc:a b#d"}));
+INSTANTIATE_TEST_SUITE_P(QueryAndFragment, Setters,
+                         testing::Values(SetterCase{"https://x/?a", "search", "b c", "https://x/?b%20c"},
+                                         SetterCase{"https://x/?a", "search", "?q#f", "https://x/?q%23f"},
+                                         SetterCase{"https://x/?a#h", "search", "", "https://x/#h"},
+                                         SetterCase{"https://x/", "search", "'", "https://x/?%27"},
+                                         SetterCase{"sc://x/", "search", "'", "sc://x/?'"},
+                                         SetterCase{"https://x/#a", "hash", "b c", "https://x/#b%20c"},
+                                         SetterCase{"https://x/#a", "hash", "", "https://x/"},
+                                         SetterCase{"https://x/", "hash", "##", "https://x/##"},
+                                         SetterCase{"sc:a b#c", "hash", "d", "sc:a b#d"}));
 
 TEST(SetHref, ReplacesOrKeeps) {
   auto url = pello::url::parse("https://x/");

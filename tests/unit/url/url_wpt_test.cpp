@@ -27,7 +27,8 @@ struct Tally {
     for (const auto& s : skipped) std::cout << "  SKIPPED " << s << "\n";
     std::cout << what << ": " << passed << "/" << total << " passed, " << skipped.size() << " skipped\n";
     ASSERT_GT(total, 0);
-    EXPECT_GE(static_cast<double>(passed) / total, kRequiredPassRate) << failures.size() << " " << what << " cases fail";
+    EXPECT_GE(static_cast<double>(passed) / total, kRequiredPassRate)
+        << failures.size() << " " << what << " cases fail";
   }
 };
 
@@ -111,7 +112,7 @@ TEST(UrlConformance, UrlTestData) {
 // so they are skipped there, and only there.
 bool needs_unicode_15_1_idna_data(const std::string& input) {
   static const char* const kInputs[] = {
-      "look\u180Eout.net", "look\u206Bout.net", "\u04C0.com", "\U0002F868.com",
+      "look\u180Eout.net", "look\u206Bout.net", "\u04C0.com",     "\U0002F868.com",
       "\u2183.com",        "\u1E9E.com",        "\u1E9E.foo.com",
   };
   UVersionInfo version;

@@ -35,8 +35,7 @@ TEST(Glob, LabelsOfTheAccessRules) {
       {"private-*", "PRIVATE-x", false},
   };
   for (const GlobCase& c : cases) {
-    EXPECT_EQ(match_glob(parse_glob_pattern(c.pattern), c.label), c.fits)
-        << c.pattern << " vs " << c.label;
+    EXPECT_EQ(match_glob(parse_glob_pattern(c.pattern), c.label), c.fits) << c.pattern << " vs " << c.label;
   }
 }
 
@@ -100,8 +99,7 @@ TEST(Glob, AgreesWithAReferenceMatcher) {
   for (int i = 0; i < 3000; ++i) {
     const std::string pattern = random_text("ab*");
     const std::string label = random_text("aab");
-    EXPECT_EQ(GlobPattern(pattern).matches(label), reference_match(pattern, label))
-        << pattern << " vs " << label;
+    EXPECT_EQ(GlobPattern(pattern).matches(label), reference_match(pattern, label)) << pattern << " vs " << label;
   }
 }
 

@@ -87,8 +87,7 @@ std::string verdict_of(const Result<std::optional<UrlPatternResult>, MatchError>
 TEST(HostileInput, AsAddressesForTheOrigins) {
   const std::vector<UrlPattern> origins = [] {
     std::vector<UrlPattern> out;
-    for (const char* source : {"https://app.quvel.io", "https://www.quvel.io",
-                               "https://*.quvel.io"}) {
+    for (const char* source : {"https://app.quvel.io", "https://www.quvel.io", "https://*.quvel.io"}) {
       auto pattern = parse_remote_url_pattern(source);
       EXPECT_TRUE(pattern.ok());
       if (pattern.ok()) out.push_back(std::move(pattern).value());
@@ -111,8 +110,8 @@ TEST(HostileInput, AsAddressesForTheOrigins) {
       EXPECT_FALSE(url->port.has_value()) << text.substr(0, 80);
       ASSERT_TRUE(url->host.has_value());
       const std::string& host = *url->host;
-      const bool on_domain = host == "app.quvel.io" || host == "www.quvel.io" ||
-                             (host.size() > 9 && host.ends_with(".quvel.io"));
+      const bool on_domain =
+          host == "app.quvel.io" || host == "www.quvel.io" || (host.size() > 9 && host.ends_with(".quvel.io"));
       EXPECT_TRUE(on_domain) << host.substr(0, 80);
     }
   }

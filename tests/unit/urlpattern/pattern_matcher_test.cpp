@@ -24,9 +24,7 @@ std::string random_pattern(std::mt19937& rng) {
   int name = 0;
   for (std::size_t items = 1 + below(4); items > 0; --items) {
     switch (below(5)) {
-      case 0:
-        out += "ab/."[below(4)];
-        break;
+      case 0: out += "ab/."[below(4)]; break;
       case 1:
         out += "*";
         out += kModifiers[below(5)];
@@ -62,8 +60,7 @@ bool same_groups(const GroupTexts& ours, const GroupTexts& engine, const std::ve
   std::size_t group = 0;
   for (const Part& part : parts) {
     if (part.type == PartType::FixedText) continue;
-    const bool bare_optional =
-        part.modifier == PartModifier::Optional && part.prefix.empty() && part.suffix.empty();
+    const bool bare_optional = part.modifier == PartModifier::Optional && part.prefix.empty() && part.suffix.empty();
     auto settled = [&](const std::optional<std::string>& g) {
       return bare_optional && g && g->empty() ? std::nullopt : g;
     };
@@ -118,14 +115,14 @@ TEST(PatternMatcher, GreedyFullAndLazySegmentWildcards) {
   const PatternOptions path = pathname_pattern_options();
   const PatternOptions host = hostname_pattern_options();
   const Case cases[] = {
-      {"*.*", default_pattern_options(), "a.b.c", {"a.b", "c"}},      // ".*" takes all it can
+      {"*.*", default_pattern_options(), "a.b.c", {"a.b", "c"}},  // ".*" takes all it can
       {"/:a/*", path, "/x/y/z", {"x", "y/z"}},
-      {"/:a+", path, "/x/y/z", {"x/y/z"}},                            // a repeated group, one text
+      {"/:a+", path, "/x/y/z", {"x/y/z"}},  // a repeated group, one text
       {"/:a*", path, "", {std::nullopt}},
       {"{/:a}?/b", path, "/b", {std::nullopt}},
       {":sub.*", host, "a.b.c", {"a", "b.c"}},
-      {"*", default_pattern_options(), "a\nb", {}},                   // "." stops at line ends
-      {":x", default_pattern_options(), "a\nb", {"a\nb"}},           // "[^]" does not
+      {"*", default_pattern_options(), "a\nb", {}},         // "." stops at line ends
+      {":x", default_pattern_options(), "a\nb", {"a\nb"}},  // "[^]" does not
       {"**", default_pattern_options(), "abc", {"abc"}},
   };
   for (const Case& c : cases) {

@@ -20,12 +20,10 @@ std::vector<Token> tokens_of(std::string_view input, TokenizePolicy policy) {
 TEST(PatternTokenizer, EveryKindOfToken) {
   const std::vector<Token> tokens = tokens_of("/:foo(ba\\)r)?*{x}\\.+", TokenizePolicy::Strict);
   const std::vector<std::pair<TokenType, std::string>> expected = {
-      {TokenType::Char, "/"},          {TokenType::Name, "foo"},
-      {TokenType::Regexp, "ba\\)r"},   {TokenType::OtherModifier, "?"},
-      {TokenType::Asterisk, "*"},      {TokenType::Open, "{"},
-      {TokenType::Char, "x"},          {TokenType::Close, "}"},
-      {TokenType::EscapedChar, "."},   {TokenType::OtherModifier, "+"},
-      {TokenType::End, ""},
+      {TokenType::Char, "/"},          {TokenType::Name, "foo"},   {TokenType::Regexp, "ba\\)r"},
+      {TokenType::OtherModifier, "?"}, {TokenType::Asterisk, "*"}, {TokenType::Open, "{"},
+      {TokenType::Char, "x"},          {TokenType::Close, "}"},    {TokenType::EscapedChar, "."},
+      {TokenType::OtherModifier, "+"}, {TokenType::End, ""},
   };
   ASSERT_EQ(tokens.size(), expected.size());
   for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -45,8 +43,7 @@ TEST(PatternTokenizer, IndexesCountCodePointsAndNamesTakeUnicode) {
 }
 
 TEST(PatternTokenizer, MalformedSyntaxFailsStrictlyAndIsMarkedLeniently) {
-  for (const char* bad : {"(", "(?x)", "()", "(a(b))", "(a", ":", ":-", "a\\", "(\xc3\xa9)",
-                          "(a\\\xc3\xa9)"}) {
+  for (const char* bad : {"(", "(?x)", "()", "(a(b))", "(a", ":", ":-", "a\\", "(\xc3\xa9)", "(a\\\xc3\xa9)"}) {
     EXPECT_FALSE(tokenize(to_code_points(bad), TokenizePolicy::Strict).ok()) << bad;
     const std::vector<Token> lenient = tokens_of(bad, TokenizePolicy::Lenient);
     bool marked = false;

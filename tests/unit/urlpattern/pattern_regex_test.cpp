@@ -27,21 +27,21 @@ TEST(PatternRegex, JavaScriptMeaningsOverIcu) {
   };
   const Case cases[] = {
       {"^foo$", "foo", true},
-      {"^foo$", "foo\n", false},            // "$" is the very end
-      {"^.$", "\xc2\x85", true},             // U+0085 is no line end in JavaScript
+      {"^foo$", "foo\n", false},  // "$" is the very end
+      {"^.$", "\xc2\x85", true},  // U+0085 is no line end in JavaScript
       {"^.$", "\n", false},
       {"^(\\d+)$", "123", true},
-      {"^(\\d+)$", "\xd9\xa3", false},       // ARABIC-INDIC DIGIT THREE is no \d
-      {"^\\w+$", "caf\xc3\xa9", false},      // nor is é a \w
-      {"^\\s$", "\xef\xbb\xbf", true},       // but U+FEFF is \s
+      {"^(\\d+)$", "\xd9\xa3", false},   // ARABIC-INDIC DIGIT THREE is no \d
+      {"^\\w+$", "caf\xc3\xa9", false},  // nor is é a \w
+      {"^\\s$", "\xef\xbb\xbf", true},   // but U+FEFF is \s
       {"^\\v$", "\x0b", true},
-      {"^[^]+?$", "a/b\nc", true},           // "[^]" is any character
+      {"^[^]+?$", "a/b\nc", true},  // "[^]" is any character
       {"^[]$", "a", false},
-      {"^[[a-z]--a]$", "z", true},           // set difference
+      {"^[[a-z]--a]$", "z", true},  // set difference
       {"^[[a-z]--a]$", "a", false},
-      {"^[\\d&&[0-1]]$", "0", true},         // set intersection
+      {"^[\\d&&[0-1]]$", "0", true},  // set intersection
       {"^[\\d&&[0-1]]$", "3", false},
-      {"^[.$]+$", ".$", true},               // class literals stay literals
+      {"^[.$]+$", ".$", true},  // class literals stay literals
       {"^[\\-a]$", "-", true},
       {"^\\u{1F6B2}$", "\xf0\x9f\x9a\xb2", true},
       {"^\\ud83d\\udeb2$", "\xf0\x9f\x9a\xb2", true},
@@ -49,7 +49,7 @@ TEST(PatternRegex, JavaScriptMeaningsOverIcu) {
       {"^a{2,3}$", "aaaa", false},
       {"^(?<x_1$>a)\\k<x_1$>$", "aa", true},  // names ICU would not take
       {"^(?<x>a)\\k<x>$", "ab", false},
-      {"^(a)(?<x>b)\\1\\2$", "abab", true},   // named groups keep their numbers
+      {"^(a)(?<x>b)\\1\\2$", "abab", true},  // named groups keep their numbers
       {"^(?i:a)b$", "Ab", true},
       {"^(?i:a)b$", "AB", false},
       {"^a+?$", "aaa", true},
@@ -67,11 +67,10 @@ TEST(PatternRegex, JavaScriptMeaningsOverIcu) {
 }
 
 TEST(PatternRegex, RejectsWhatTheVFlagRejects) {
-  for (const char* bad : {"\\m", "\\H", "(?R)", "a{", "a}", "]", "[(]", "[a-]", "[z-a]",
-                          "[a&&&b]", "[!!]", "\\01", "\\c1", "\\x4", "\\u12", "\\p", "(",
-                          "[a", "\\", "*a", "a**", "a*+", "a++", "(?=a)*", "^*", "a|*",
-                          "(?#x)", "(?x)", "(?i)a", "(?>a)", "(?<1>a)", "(?<>a)", "a)",
-                          "(?-:a)", "\\k<>", "\\Qa\\E"}) {
+  for (const char* bad : {"\\m",     "\\H",   "(?R)",  "a{",      "a}",     "]",      "[(]",    "[a-]",  "[z-a]",
+                          "[a&&&b]", "[!!]",  "\\01",  "\\c1",    "\\x4",   "\\u12",  "\\p",    "(",     "[a",
+                          "\\",      "*a",    "a**",   "a*+",     "a++",    "(?=a)*", "^*",     "a|*",   "(?#x)",
+                          "(?x)",    "(?i)a", "(?>a)", "(?<1>a)", "(?<>a)", "a)",     "(?-:a)", "\\k<>", "\\Qa\\E"}) {
     EXPECT_FALSE(regex_compile(bad, false).ok()) << bad;
   }
 }

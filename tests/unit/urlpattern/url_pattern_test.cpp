@@ -91,12 +91,12 @@ TEST(UrlPattern, RelativeToABase) {
 }
 
 TEST(UrlPattern, CreationErrors) {
-  for (const char* bad : {"/foo",                 // relative without a base
-                          "example.com/foo",      // no protocol either
-                          "https://:a/:a",        // fine: names apart by component ...
-                          "https://example.com/:a/:a",  // ... but not twice in one
-                          "https://exa mple.com", "(caf\xc3\xa9)://foo", "https://{a",
-                          "https://example.com/(\\m)", "data:foobar"}) {
+  for (const char* bad :
+       {"/foo",                       // relative without a base
+        "example.com/foo",            // no protocol either
+        "https://:a/:a",              // fine: names apart by component ...
+        "https://example.com/:a/:a",  // ... but not twice in one
+        "https://exa mple.com", "(caf\xc3\xa9)://foo", "https://{a", "https://example.com/(\\m)", "data:foobar"}) {
     if (std::string_view(bad) == "https://:a/:a") {
       EXPECT_TRUE(UrlPattern::create(bad).ok());
       continue;

@@ -32,10 +32,14 @@ std::string replace_lone_surrogates(const std::string& raw) {
     for (std::size_t k = at + 2; k < at + 6; ++k) {
       const char c = raw[k];
       unsigned digit = 0;
-      if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
-      else if (c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
-      else if (c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
-      else return false;
+      if (c >= '0' && c <= '9')
+        digit = static_cast<unsigned>(c - '0');
+      else if (c >= 'a' && c <= 'f')
+        digit = static_cast<unsigned>(c - 'a' + 10);
+      else if (c >= 'A' && c <= 'F')
+        digit = static_cast<unsigned>(c - 'A' + 10);
+      else
+        return false;
       value = value * 16 + digit;
     }
     return true;
@@ -223,20 +227,18 @@ Outcome run_case(const json& entry) {
         expected = expected_obj[component].get<std::string>();
       } else if (listed(entry, "exactly_empty_components", component)) {
         expected = "";
-      } else if (dictionary && args[0].contains(component) &&
-                 !args[0][component].get<std::string>().empty()) {
+      } else if (dictionary && args[0].contains(component) && !args[0][component].get<std::string>().empty()) {
         expected = args[0][component].get<std::string>();
       } else if (dictionary && gives_earlier_component(args[0], component)) {
         expected = "*";
-      } else if (base && std::string_view(component) != "username" &&
-                 std::string_view(component) != "password") {
+      } else if (base && std::string_view(component) != "username" && std::string_view(component) != "password") {
         expected = base_component(*base, component);
       } else {
         expected = "*";
       }
       if (component_of(pattern, component) != expected) {
-        return {false, std::string(component) + " is \"" + component_of(pattern, component) +
-                           "\", expected \"" + expected + "\""};
+        return {false, std::string(component) + " is \"" + component_of(pattern, component) + "\", expected \"" +
+                           expected + "\""};
       }
     }
   }
@@ -285,18 +287,18 @@ Outcome run_case(const json& entry) {
       const json& c = expected_match[component];
       expected_input = c["input"].get<std::string>();
       for (const auto& [name, value] : c["groups"].items()) {
-        if (value.is_null()) expected_groups[name] = std::nullopt;
-        else expected_groups[name] = value.get<std::string>();
+        if (value.is_null())
+          expected_groups[name] = std::nullopt;
+        else
+          expected_groups[name] = value.get<std::string>();
       }
     } else if (!listed(entry, "exactly_empty_components", component)) {
       expected_groups["0"] = "";  // a default wildcard still captures the empty text
     }
     const UrlPatternComponentResult& got = component_of(*result, component);
-    std::map<std::string, std::optional<std::string>> got_groups(got.groups.begin(),
-                                                                 got.groups.end());
+    std::map<std::string, std::optional<std::string>> got_groups(got.groups.begin(), got.groups.end());
     if (got.input != expected_input) {
-      return {false, std::string(component) + " input \"" + got.input + "\", expected \"" +
-                         expected_input + "\""};
+      return {false, std::string(component) + " input \"" + got.input + "\", expected \"" + expected_input + "\""};
     }
     if (got_groups != expected_groups) {
       return {false, std::string(component) + " groups differ"};
@@ -327,10 +329,8 @@ TEST(WptUrlPattern, ConformanceData) {
     if (outcome.passed) {
       ++passed;
     } else {
-      failures.push_back(std::string(form == Form::String ? "[string] " : "[dict] ") +
-                         args.dump() + " " +
-                         (entry.contains("inputs") ? entry["inputs"].dump() : "") +
-                         ": " + outcome.why);
+      failures.push_back(std::string(form == Form::String ? "[string] " : "[dict] ") + args.dump() + " " +
+                         (entry.contains("inputs") ? entry["inputs"].dump() : "") + ": " + outcome.why);
     }
   }
   for (const std::string& failure : failures) std::printf("  not passed: %s\n", failure.c_str());
