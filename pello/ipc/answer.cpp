@@ -12,12 +12,15 @@ struct Answerer::State {
   }
   AnswerSink sink;
   std::atomic<bool> done{false};
+  std::atomic<unsigned> given{0};
 };
 
 Answerer::Answerer(AnswerSink sink) : state_(std::make_shared<State>(std::move(sink))) {}
 
 bool Answerer::deliver(Answer answer) const {
-  if (!state_ || state_->done.exchange(true)) return false;
+  if (!state_) return false;
+  state_->given.fetch_add(1);
+  if (state_->done.exchange(true)) return false;
   if (state_->sink) state_->sink(std::move(answer));
   return true;
 }
@@ -33,5 +36,7 @@ bool Answerer::resolve_bytes(std::vector<std::uint8_t> bytes) const {
 bool Answerer::reject(std::string error) const { return deliver(Answer{Answer::Kind::error, std::move(error)}); }
 
 bool Answerer::answered() const { return !state_ || state_->done.load(); }
+
+unsigned Answerer::answer_count() const { return state_ ? state_->given.load() : 0; }
 
 }  // namespace pello

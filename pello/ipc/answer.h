@@ -30,6 +30,9 @@ class Answerer {
   bool resolve_bytes(std::vector<std::uint8_t> bytes) const;
   bool reject(std::string error) const;
   bool answered() const;
+  // How many answers the command gave, the ignored ones included (a body that answers twice is
+  // faulty; checks of command bodies read this).
+  unsigned answer_count() const;
 
  private:
   struct State;

@@ -56,6 +56,7 @@ class PageCommandsTest : public ::testing::Test {
     });
     bool taken = handle_page_command(invoke);
     answered_before_return_ = invoke.answerer.answered();
+    answers_given_ = invoke.answerer.answer_count();
     return taken;
   }
 
@@ -72,6 +73,7 @@ class PageCommandsTest : public ::testing::Test {
   pello::App app_;
   std::shared_ptr<Answers> answers_ = std::make_shared<Answers>();
   bool answered_before_return_ = false;
+  unsigned answers_given_ = 0;  // including those the answerer ignored
 };
 
 const pello::InvokeBody kBytes = std::vector<std::uint8_t>{1, 2, 3};
@@ -184,6 +186,7 @@ TEST_F(PageCommandsTest, AnyArgumentsGetExactlyOneAnswer) {
     for (const auto& body : bodies) {
       ASSERT_TRUE(run(name, body)) << name;
       EXPECT_TRUE(answered_before_return_) << name;
+      EXPECT_EQ(answers_given_, 1u) << name << " " << body.index();
       std::lock_guard lock(answers_->mutex);
       EXPECT_EQ(answers_->seen.size(), 1u) << name;
       answers_->seen.clear();
