@@ -48,7 +48,7 @@ build-asan:
 build-fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) $(CMAKE_ARGS) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DQUVEL_BUILD_TESTS=OFF -DQUVEL_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target quvel_fuzzers
 
 # The tests that run threads, under ThreadSanitizer (CTest label "tsan").
 build-tsan:
