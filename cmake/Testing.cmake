@@ -8,3 +8,20 @@ function(quvel_unit_test name)
   set_tests_properties(${name} PROPERTIES LABELS unit TIMEOUT 300
     ENVIRONMENT "QUVEL_WPT_DIR=${QUVEL_WPT_DIR};${ARG_ENV}")
 endfunction()
+
+# quvel_tsan_tests(TESTS <ctest names...> TARGETS <executables...>)
+# Marks tests that run threads: in a QUVEL_TSAN build they get the label "tsan" and the
+# ThreadSanitizer options, and their executables join the target quvel_tsan_tests.
+if(QUVEL_TSAN AND NOT TARGET quvel_tsan_tests)
+  add_custom_target(quvel_tsan_tests)
+endif()
+function(quvel_tsan_tests)
+  if(NOT QUVEL_TSAN)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "TESTS;TARGETS" ${ARGN})
+  set_property(TEST ${ARG_TESTS} APPEND PROPERTY LABELS tsan)
+  set_property(TEST ${ARG_TESTS} APPEND PROPERTY ENVIRONMENT
+    "TSAN_OPTIONS=halt_on_error=1 second_deadlock_stack=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  add_dependencies(quvel_tsan_tests ${ARG_TARGETS})
+endfunction()

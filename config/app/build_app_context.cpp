@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <source_location>
 #include <utility>
 
 #include "config/acl/access_tables.h"
@@ -18,10 +17,8 @@
 namespace quvel::config {
 namespace {
 
-std::string failure(std::string_view step, const std::string& error,
-                    std::source_location where = std::source_location::current()) {
-  return "build_app_context: " + std::string(step) + " failed (" + where.file_name() + ":" +
-         std::to_string(where.line()) + "): " + error;
+std::string failure(std::string_view step, const std::string& error) {
+  return "build_app_context: " + std::string(step) + " failed: " + error;
 }
 
 pello::AppConfig make_app_config() {

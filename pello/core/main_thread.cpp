@@ -5,6 +5,8 @@
 
 #include <glib.h>
 
+#include "pello/core/tsan_handoff.h"
+
 namespace pello {
 namespace {
 
@@ -13,6 +15,7 @@ std::thread::id g_main_id;
 std::atomic<bool> g_ended{false};
 
 gboolean run_box(gpointer data) {
+  tsan::acquire(data);
   (*static_cast<std::function<void()>*>(data))();
   return G_SOURCE_REMOVE;
 }
@@ -31,6 +34,7 @@ bool on_main_thread() { return g_marked.load(std::memory_order_acquire) && std::
 bool post_to_main(std::function<void()> fn) {
   if (g_ended.load(std::memory_order_acquire)) return false;
   auto* box = new std::function<void()>(std::move(fn));
+  tsan::release(box);
   g_idle_add_full(G_PRIORITY_HIGH_IDLE, run_box, box, free_box);
   return true;
 }
