@@ -42,7 +42,7 @@ std::optional<std::string> decode_update_base64(std::string_view data) {
     if (pending == 0 && end - at >= 4) {
       std::uint8_t a = kTable[at[0]], b = kTable[at[1]], c = kTable[at[2]], d = kTable[at[3]];
       if ((a | b | c | d) < 64) {
-        std::uint32_t group = (std::uint32_t{a} << 18) | (std::uint32_t{b} << 12) | (c << 6) | d;
+        std::uint32_t group = (std::uint32_t{a} << 18) | (std::uint32_t{b} << 12) | (std::uint32_t{c} << 6) | d;
         out[size++] = static_cast<char>(group >> 16);
         out[size++] = static_cast<char>(group >> 8);
         out[size++] = static_cast<char>(group);
