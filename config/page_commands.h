@@ -13,12 +13,12 @@
   X(tts_stop, main_thread)             \
   X(tts_speak, main_thread)            \
   X(tts_available, main_thread)        \
-  X(quvel_gate_open, no_case)          \
-  X(quvel_gate_show, no_case)          \
-  X(quvel_app_ready, no_case)          \
-  X(quvel_window_ctl, no_case)         \
-  X(quvel_open_window, no_case)        \
-  X(quvel_open_app_window, no_case)    \
+  X(quvel_gate_open, main_thread)      \
+  X(quvel_gate_show, main_thread)      \
+  X(quvel_app_ready, main_thread)      \
+  X(quvel_window_ctl, run_time)        \
+  X(quvel_open_window, run_time)       \
+  X(quvel_open_app_window, main_thread) \
   X(quvel_update_begin, main_thread)   \
   X(quvel_update_chunk, main_thread)   \
   X(quvel_update_install, main_thread) \
