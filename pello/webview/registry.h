@@ -26,6 +26,9 @@ struct Entry {
   GtkWindow* window = nullptr;
   WebKitWebView* view = nullptr;
   int last_width = -1, last_height = -1, last_x = INT_MIN, last_y = INT_MIN;
+  // The size last asked for by set_window_size until a configure event reports it: a resize goes
+  // out later than a move, so centering right after it needs the size asked for.
+  int asked_width = -1, asked_height = -1;
   std::vector<std::function<void(const WindowEvent&)>> handlers;
 };
 

@@ -393,10 +393,6 @@ class WindowsTest(WindowsCase):
         self.assertEqual(self.ctl({"op": "size"}), {"value": None})
         self.wait_geometry(window, (self.geometry(window)[0], self.geometry(window)[1], 1280, 800), "size 1280 x 800")
 
-    # The shell's center_window reads the window's current size, which after set_window_size is
-    # still the old one until the resize has gone through: the window is centred for the size it
-    # had before (or not, by timing). Run it again once the shell centres the size just set.
-    @unittest.skip("shell fault: center_window after set_window_size centres the previous size")
     def test_03_size_centres_the_new_size(self):
         for width, height in ((1000, 700), (640, 480)):
             self.assertEqual(self.ctl({"op": "size", "width": width, "height": height}), {"value": None})
