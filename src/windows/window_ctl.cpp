@@ -21,21 +21,13 @@ pello::Result<pello::Ok> resize_and_center(const pello::WebviewWindow& window, p
 
 pello::Result<pello::Ok> run_op(const pello::WebviewWindow& window, WindowOp op, pello::LogicalSize inner) {
   switch (op) {
-    case WindowOp::size:
-      return resize_and_center(window, inner);
-    case WindowOp::close:
-      return pello::close_window(window);
-    case WindowOp::front:
-      static_cast<void>(pello::show_window(window));
-      return pello::focus_window(window);
-    case WindowOp::framed:
-      return pello::set_window_decorations(window, true);
-    case WindowOp::frameless:
-      return pello::set_window_decorations(window, false);
-    case WindowOp::maximize:
-      return pello::maximize_window(window);
-    case WindowOp::fullscreen:
-      return pello::set_window_fullscreen(window, true);
+    case WindowOp::size: return resize_and_center(window, inner);
+    case WindowOp::close: return pello::close_window(window);
+    case WindowOp::front: static_cast<void>(pello::show_window(window)); return pello::focus_window(window);
+    case WindowOp::framed: return pello::set_window_decorations(window, true);
+    case WindowOp::frameless: return pello::set_window_decorations(window, false);
+    case WindowOp::maximize: return pello::maximize_window(window);
+    case WindowOp::fullscreen: return pello::set_window_fullscreen(window, true);
   }
   return pello::Ok{};
 }

@@ -50,8 +50,7 @@ class WindowCommandsTest : public ::testing::Test {
   }
 
   // Runs `body` on one call and gives its one answer.
-  std::string run(void (*body)(pello::Invoke&), std::string name, pello::InvokeBody args,
-                  std::string window = "main") {
+  std::string run(void (*body)(pello::Invoke&), std::string name, pello::InvokeBody args, std::string window = "main") {
     pello::Invoke invoke = call(std::move(name), std::move(args), std::move(window));
     body(invoke);
     return take_answer();
@@ -99,16 +98,13 @@ TEST_F(WindowCommandsTest, WindowCtlReadsEveryParameterBeforeLookingAtOp) {
   EXPECT_TRUE(starts_with(ctl(json{{"op", nullptr}}), invalid("op", "quvel_window_ctl", "")));
   // A bad size fails even for ops that do not use it, and before an unknown op is noticed.
   for (const char* op : {"close", "size", "Size", "nonsense"}) {
-    EXPECT_TRUE(starts_with(ctl(json{{"op", op}, {"width", "100"}}), invalid("width", "quvel_window_ctl", "")))
-        << op;
-    EXPECT_TRUE(starts_with(ctl(json{{"op", op}, {"height", true}}), invalid("height", "quvel_window_ctl", "")))
-        << op;
+    EXPECT_TRUE(starts_with(ctl(json{{"op", op}, {"width", "100"}}), invalid("width", "quvel_window_ctl", ""))) << op;
+    EXPECT_TRUE(starts_with(ctl(json{{"op", op}, {"height", true}}), invalid("height", "quvel_window_ctl", ""))) << op;
     EXPECT_TRUE(starts_with(ctl(json{{"op", op}, {"width", json::array()}}), invalid("width", "quvel_window_ctl", "")))
         << op;
   }
   for (const char* op : {"Size", "size ", " size", "CLOSE", "", "minimize"}) {
-    EXPECT_EQ(ctl(json{{"op", op}, {"width", 1e308}, {"height", nullptr}}), "error quvel_window_ctl: unknown op")
-        << op;
+    EXPECT_EQ(ctl(json{{"op", op}, {"width", 1e308}, {"height", nullptr}}), "error quvel_window_ctl: unknown op") << op;
   }
   EXPECT_EQ(ctl(json{{"op", std::string("size\0", 5)}}), "error quvel_window_ctl: unknown op");
 }
@@ -123,7 +119,9 @@ TEST_F(WindowCommandsTest, WindowCtlPassesOnTheOperationsErrors) {
 }
 
 TEST_F(WindowCommandsTest, OpenWindowReadsInOrderThenChecksTheAddress) {
-  auto open = [&](pello::InvokeBody args) { return run(quvel_open_window_command, "quvel_open_window", std::move(args)); };
+  auto open = [&](pello::InvokeBody args) {
+    return run(quvel_open_window_command, "quvel_open_window", std::move(args));
+  };
   EXPECT_EQ(open(json{{"width", "x"}}), missing("url", "quvel_open_window"));
   EXPECT_EQ(open(kBytes), bytes("url", "quvel_open_window"));
   EXPECT_TRUE(starts_with(open(json{{"url", 7}}), invalid("url", "quvel_open_window", "")));
@@ -135,9 +133,9 @@ TEST_F(WindowCommandsTest, OpenWindowReadsInOrderThenChecksTheAddress) {
   EXPECT_TRUE(starts_with(open(json{{"url", foreign}, {"title", false}}), invalid("title", "quvel_open_window", "")));
 
   const std::string huge_label(1 << 20, 'L');
-  for (const json& url : {json("http://app.quvel.io/app/ostrel"), json("https://www.quvel.io/"),
-                          json("https://a.app.quvel.io/"), json("https://app.quvel.io.evil.example/"),
-                          json("javascript:alert(1)")}) {
+  for (const json& url :
+       {json("http://app.quvel.io/app/ostrel"), json("https://www.quvel.io/"), json("https://a.app.quvel.io/"),
+        json("https://app.quvel.io.evil.example/"), json("javascript:alert(1)")}) {
     EXPECT_EQ(open(json{{"url", url}, {"label", huge_label}, {"width", 1e308}}),
               "error quvel_open_window: foreign host refused")
         << url;
@@ -176,9 +174,10 @@ TEST_F(WindowCommandsTest, GatesAndReadyOnlyForTheOwnMainPage) {
     const char* name;
     const char* refused;
   };
-  for (const Case& c : {Case{quvel_gate_open_command, "quvel_gate_open", "error gate: not the application's own page"},
-                        Case{quvel_gate_show_command, "quvel_gate_show", "error gate: not the application's own page"},
-                        Case{quvel_app_ready_command, "quvel_app_ready", "error ready: not the application's own page"}}) {
+  for (const Case& c :
+       {Case{quvel_gate_open_command, "quvel_gate_open", "error gate: not the application's own page"},
+        Case{quvel_gate_show_command, "quvel_gate_show", "error gate: not the application's own page"},
+        Case{quvel_app_ready_command, "quvel_app_ready", "error ready: not the application's own page"}}) {
     EXPECT_EQ(run(c.body, c.name, json::object(), ""), "error current webview is not a WebviewWindow") << c.name;
     // Not the main window; the main window whose page cannot be read (it is not open).
     EXPECT_EQ(run(c.body, c.name, json::object(), "quvel-battle-1"), c.refused) << c.name;

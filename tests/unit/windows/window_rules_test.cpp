@@ -34,8 +34,8 @@ TEST(WindowLabel, KeepsAsciiLettersDigitsUnderscoreAndDash) {
            Case{"main", "main"},
            Case{"MAIN", "MAIN"},  // not folded: another window than "main"
            Case{std::string("ma\0in", 5), "main"},
-           Case{"caf\xC3\xA9-\xFF\xFE" "2", "caf-2"},                    // non-ASCII and invalid UTF-8 bytes go
-           Case{"\xDA\xA9\xD9\x88\xD9\x88\xD9\x84", "quvel-game"},     // Persian letters only
+           Case{std::string("caf\xC3\xA9-\xFF\xFE") + "2", "caf-2"},  // non-ASCII and invalid UTF-8 bytes go
+           Case{"\xDA\xA9\xD9\x88\xD9\x88\xD9\x84", "quvel-game"},    // Persian letters only
            Case{std::string(1 << 20, '#') + "late", "late"},
            Case{std::string(1 << 20, 'x'), std::string(48, 'x')},
        }) {
