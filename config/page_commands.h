@@ -9,26 +9,26 @@
 // header that src/main/command_dispatcher.cpp includes. Adding a command: a line here and its body.
 #pragma once
 
-#define QUVEL_PAGE_COMMANDS(X)         \
-  X(tts_stop, main_thread)             \
-  X(tts_speak, main_thread)            \
-  X(tts_available, main_thread)        \
-  X(quvel_gate_open, no_case)          \
-  X(quvel_gate_show, no_case)          \
-  X(quvel_app_ready, no_case)          \
-  X(quvel_window_ctl, no_case)         \
-  X(quvel_open_window, no_case)        \
-  X(quvel_open_app_window, no_case)    \
-  X(quvel_update_begin, main_thread)   \
-  X(quvel_update_chunk, main_thread)   \
-  X(quvel_update_install, main_thread) \
-  X(quvel_signin_state, no_case)       \
-  X(quvel_signin_mint, no_case)        \
-  X(quvel_signin_share, no_case)       \
-  X(quvel_signin_forget, no_case)      \
-  X(quvel_signin_forget_here, no_case) \
-  X(ulvo_devtools, no_case)            \
-  X(ulvo_private_window, no_case)      \
+#define QUVEL_PAGE_COMMANDS(X)          \
+  X(tts_stop, main_thread)              \
+  X(tts_speak, main_thread)             \
+  X(tts_available, main_thread)         \
+  X(quvel_gate_open, main_thread)       \
+  X(quvel_gate_show, main_thread)       \
+  X(quvel_app_ready, main_thread)       \
+  X(quvel_window_ctl, run_time)         \
+  X(quvel_open_window, run_time)        \
+  X(quvel_open_app_window, main_thread) \
+  X(quvel_update_begin, main_thread)    \
+  X(quvel_update_chunk, main_thread)    \
+  X(quvel_update_install, main_thread)  \
+  X(quvel_signin_state, no_case)        \
+  X(quvel_signin_mint, no_case)         \
+  X(quvel_signin_share, no_case)        \
+  X(quvel_signin_forget, no_case)       \
+  X(quvel_signin_forget_here, no_case)  \
+  X(ulvo_devtools, no_case)             \
+  X(ulvo_private_window, no_case)       \
   X(ulvo_set_options, no_case)
 
 #include <algorithm>

@@ -30,6 +30,9 @@ struct Entry {
   // The webview's current document: counted up at every committed load, and its address then.
   std::uint64_t document = 0;
   std::string document_address;
+  // The size last asked for by set_window_size until a configure event reports it: a resize goes
+  // out later than a move, so centering right after it needs the size asked for.
+  int asked_width = -1, asked_height = -1;
   std::vector<std::function<void(const WindowEvent&)>> handlers;
 };
 

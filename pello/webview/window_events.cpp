@@ -30,6 +30,7 @@ gboolean on_focus_out(GtkWidget* w, GdkEvent*, gpointer label) {
 gboolean on_configure(GtkWidget* w, GdkEventConfigure* cfg, gpointer label) {
   Entry* e = find_entry(label_of(label), GTK_WINDOW(w));
   if (!e) return FALSE;
+  if (cfg->width == e->asked_width && cfg->height == e->asked_height) e->asked_width = e->asked_height = -1;
   if (cfg->width != e->last_width || cfg->height != e->last_height) {
     e->last_width = cfg->width;
     e->last_height = cfg->height;

@@ -75,7 +75,12 @@ Result<Ok> set_window_size(const WebviewWindow& w, LogicalSize inner) {
   return with_entry<Ok>(w, [inner](Entry& e) -> Result<Ok> {
     int width = static_cast<int>(inner.width + 0.5), height = static_cast<int>(inner.height + 0.5);
     if (width < 1 || height < 1) return Err{std::string("invalid window size")};
+    int now_width = 0, now_height = 0;
+    gtk_window_get_size(e.window, &now_width, &now_height);
     gtk_window_resize(e.window, width, height);
+    const bool pending = width != now_width || height != now_height;
+    e.asked_width = pending ? width : -1;
+    e.asked_height = pending ? height : -1;
     return Ok{};
   });
 }
@@ -98,7 +103,12 @@ Result<Ok> center_window(const WebviewWindow& w) {
     GdkRectangle area;
     gdk_monitor_get_workarea(monitor, &area);
     int width = 0, height = 0;
-    gtk_window_get_size(e.window, &width, &height);
+    if (e.asked_width > 0) {
+      width = e.asked_width;
+      height = e.asked_height;
+    } else {
+      gtk_window_get_size(e.window, &width, &height);
+    }
     gtk_window_move(e.window, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
     return Ok{};
   });

@@ -8,6 +8,7 @@
 #include "pello/core/async.h"
 #include "src/speech/speech_commands.h"
 #include "src/update/update_commands.h"
+#include "src/windows/window_commands.h"
 
 namespace quvel {
 namespace {
