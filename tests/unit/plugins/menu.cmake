@@ -1,0 +1,4 @@
+# The menu plugin's model: the tree and its refusals, accelerators, predefined items, labels.
+quvel_unit_test(menu_model_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/menu_model_test.cpp ${CMAKE_CURRENT_LIST_DIR}/menu_accelerator_test.cpp
+  LIBS pello_plugins)
