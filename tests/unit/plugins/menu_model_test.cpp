@@ -1,7 +1,6 @@
 // The menu model: the tree and what it refuses, properties by kind, predefined items, labels.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "pello/plugins/menu_model.h"
@@ -54,6 +53,8 @@ TEST(MenuTree, RefusesWhatCannotStandThere) {
   };
   const Case cases[] = {
       {item, check, 0, "a menu item cannot hold items"},
+      {item, item, 0, "a menu item cannot hold items"},
+      {menu, menu, 0, "a menu cannot stand inside another menu; use a submenu"},
       {check, item, 0, "a check menu item cannot hold items"},
       {sep, item, 0, "a separator cannot hold items"},
       {a, other_menu, 0, "a menu cannot stand inside another menu; use a submenu"},
@@ -140,24 +141,32 @@ TEST(MenuTree, NestingStopsAtTheLimit) {
 }
 
 TEST(MenuTree, SharedSubmenusAreWalkedOnce) {
-  // Each level's two submenus both hold the two of the next level: 2^20 ways down, 40 nodes.
+  // Each level's four submenus all hold the four of the next level: 4^20 ways down through 80
+  // nodes, so a walk that follows every way never ends.
+  constexpr int kWidth = 4, kLevels = 20;
+  auto level_of = [](int depth) {
+    std::vector<std::shared_ptr<MenuNode>> level;
+    for (int i = 0; i < kWidth; ++i)
+      level.push_back(node(MenuKind::submenu, "s" + std::to_string(depth) + "-" + std::to_string(i)));
+    return level;
+  };
   auto menu = node(MenuKind::menu);
-  std::vector<std::shared_ptr<MenuNode>> level{node(MenuKind::submenu, "s0a"), node(MenuKind::submenu, "s0b")};
-  put(*menu, level[0]);
-  put(*menu, level[1]);
-  for (int depth = 1; depth < 20; ++depth) {
-    std::vector<std::shared_ptr<MenuNode>> next{node(MenuKind::submenu, "s" + std::to_string(depth) + "a"),
-                                                node(MenuKind::submenu, "s" + std::to_string(depth) + "b")};
+  auto level = level_of(0);
+  auto first = level;
+  for (auto& s : level) put(*menu, s);
+  for (int depth = 1; depth < kLevels; ++depth) {
+    auto next = level_of(depth);
     for (auto& parent : level)
       for (auto& child : next) put(*parent, child);
     level = next;
   }
-  auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(find_by_id(*menu, "nowhere"), nullptr);
-  EXPECT_EQ(find_by_id(*menu, "s19b"), level[1]);
-  EXPECT_FALSE(insert_child(*level[0], menu->children[0], 0).ok());  // a cycle, found going up
+  EXPECT_EQ(find_by_id(*menu, "s19-3"), level[3]);
+  auto cycle = insert_child(*level[0], first[2], 0);  // found going up
+  ASSERT_FALSE(cycle.ok());
+  EXPECT_EQ(cycle.error(), "the submenu already holds that menu: a cycle");
   EXPECT_TRUE(insert_child(*level[0], node(MenuKind::item, "leaf"), 0).ok());
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_EQ(find_by_id(*first[1], "leaf")->kind, MenuKind::item);
 }
 
 TEST(MenuTree, FindsByIdDepthFirst) {
@@ -276,8 +285,12 @@ TEST(MenuTexts, MnemonicsInGtkForm) {
     const char* label;
   };
   const Case cases[] = {
-      {"&File", "_File"},      {"Save &As", "Save _As"}, {"Fish && Chips", "Fish & Chips"},
-      {"snake_case", "snake__case"}, {"trailing &", "trailing &"}, {"plain", "plain"},
+      {"&File", "_File"},
+      {"Save &As", "Save _As"},
+      {"Fish && Chips", "Fish & Chips"},
+      {"snake_case", "snake__case"},
+      {"trailing &", "trailing &"},
+      {"plain", "plain"},
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(mnemonic_label(c.text), c.label) << c.text;

@@ -177,9 +177,10 @@
     const withBar = window.innerHeight;
     const heights = [];
     await P.event.listen('menu-peer-height', (e) => heights.push(e.payload));
-    await invoke('open_peer', { url: 'index.html?case=menu.peer' });
+    await invoke('open_peer', { url: 'index.html?case=menu.peer&rid=' + app.rid });
     await waitFor(() => heights.length === 1, 'the peer window', 15000);
-    expectEq(heights[0] < 300, true, 'a window opened later has the application menu: ' + heights[0]);
+    expectEq(heights[0].height < 300, true, 'a window opened later has the application menu: ' + heights[0].height);
+    expectEq(heights[0].foreign, 'resource ' + app.rid + ' not found', "another page's menu");
 
     const own = await Menu.new({ items: [await Submenu.new({ text: 'Own', items: [await MenuItem.new({ text: 'x' })] })] });
     await own.setAsWindowMenu();
@@ -200,7 +201,14 @@
 
   window.__shellCases['menu.peer'] = async function () {
     await sleep(300);
-    await P.event.emitTo('main', 'menu-peer-height', window.innerHeight);
+    const rid = Number(new URLSearchParams(location.search).get('rid'));
+    let foreign = 'answered';
+    try {
+      await cmd('items', { rid: rid });
+    } catch (e) {
+      foreign = e;
+    }
+    await P.event.emitTo('main', 'menu-peer-height', { height: window.innerHeight, foreign: foreign });
     return 'no report';
   };
 })();
