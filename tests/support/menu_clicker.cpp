@@ -37,6 +37,7 @@ void pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms
 
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
+  Window window = 0;
 };
 
 std::vector<Window> top_windows(Display* d) {
@@ -69,12 +70,14 @@ bool has_menu_type(Display* d, Window w) {
   return found;
 }
 
-std::optional<Rect> shown_popup(Display* d) {
+// The first shown popup menu, or with `only`, that popup while it is shown.
+std::optional<Rect> shown_popup(Display* d, Window only = 0) {
   for (Window w : top_windows(d)) {
+    if (only && w != only) continue;
     XWindowAttributes a;
     if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || !a.override_redirect) continue;
     if (!has_menu_type(d, w)) continue;
-    return Rect{a.x, a.y, a.width, a.height};
+    return Rect{a.x, a.y, a.width, a.height, w};
   }
   return std::nullopt;
 }
@@ -134,7 +137,9 @@ bool popup_step(Display* d, double fraction) {
   menu = shown_popup(d);
   if (!menu) return false;
   click(d, menu->x + menu->width / 2, menu->y + static_cast<int>(menu->height * fraction));
-  return wait_for([&] { return !shown_popup(d); });
+  // The page may show its next popup at once: wait for this one to close, not for none.
+  Window clicked = menu->window;
+  return wait_for([&] { return !shown_popup(d, clicked); });
 }
 
 bool bar_step(Display* d, const std::string& title, int x, int y) {
@@ -236,7 +241,6 @@ int main(int argc, char** argv) {
     }
   }
   if (d) XCloseDisplay(d);
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {}
   return exit_code_of(status);
 }
