@@ -1,5 +1,6 @@
 // The "webview" plugin: the webviews, their place in their windows, and the developer tools
-// toggle. The developer tools stay off unless PELLO_DEVTOOLS=1 is set when the program starts.
+// toggle. The developer tools are on in a debug build (no NDEBUG) and off in a release build;
+// PELLO_DEVTOOLS=1 or PELLO_DEVTOOLS=0 at the program's start decides instead.
 #include <cstdlib>
 #include <string_view>
 
@@ -13,6 +14,20 @@ namespace pello {
 namespace {
 
 constexpr std::string_view kDevtoolsOff = "the developer tools are off (start the program with PELLO_DEVTOOLS=1)";
+
+#ifdef NDEBUG
+constexpr bool kDevtoolsByDefault = false;
+#else
+constexpr bool kDevtoolsByDefault = true;
+#endif
+
+bool devtools_enabled() {
+  const char* setting = std::getenv("PELLO_DEVTOOLS");
+  std::string_view value = setting ? setting : "";
+  if (value == "1") return true;
+  if (value == "0") return false;
+  return kDevtoolsByDefault;
+}
 
 void get_all_webviews(Invoke& invoke) { resolve_command(invoke, webview_list_json(open_webview_labels())); }
 
@@ -39,7 +54,6 @@ PluginCommand toggle_devtools(bool enabled) {
 }  // namespace
 
 Plugin webview_plugin(App&) {
-  const char* devtools = std::getenv("PELLO_DEVTOOLS");
   Plugin p;
   p.name = "webview";
   (void)p.add("get_all_webviews", get_all_webviews);
@@ -47,7 +61,7 @@ Plugin webview_plugin(App&) {
               [](Invoke& i) { bounds_query(i, [](const WebviewBounds& b) { return position_json(b.position); }); });
   (void)p.add("webview_size",
               [](Invoke& i) { bounds_query(i, [](const WebviewBounds& b) { return size_json(b.size); }); });
-  (void)p.add("internal_toggle_devtools", toggle_devtools(devtools && std::string_view(devtools) == "1"));
+  (void)p.add("internal_toggle_devtools", toggle_devtools(devtools_enabled()));
   return p;
 }
 
