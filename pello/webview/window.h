@@ -142,4 +142,83 @@ struct WindowEvent {
 // lives.
 Result<Ok> on_window_event(const WebviewWindow& w, std::function<void(const WindowEvent&)> handler);
 
+// ---- Queries: windows, webviews, monitors and the desktop (window_queries.cpp,
+// webview_queries.cpp, monitor_queries.cpp). Positions and sizes are in physical pixels. ----
+
+struct PhysicalPosition {
+  int x = 0;
+  int y = 0;
+};
+
+struct PhysicalSize {
+  int width = 0;
+  int height = 0;
+};
+
+// A window as its queries tell it. "inner" is the client area, "outer" the frame around it as the
+// window manager draws it (the same as inner without one).
+struct WindowFacts {
+  std::string title;
+  double scale_factor = 1;
+  PhysicalPosition inner_position, outer_position;
+  PhysicalSize inner_size, outer_size;
+  bool fullscreen = false;
+  bool minimized = false;
+  bool maximized = false;
+  bool focused = false;
+  bool decorated = false;
+  bool resizable = false;
+  bool maximizable = false;  // GTK 3 maximizes what may be resized
+  bool minimizable = false;
+  bool closable = false;
+  bool visible = false;
+  bool enabled = false;
+  bool always_on_top = false;  // as the shell last set it
+};
+Result<WindowFacts> window_facts(const WebviewWindow& w);
+
+// Keeps the window above the others (or not) and remembers the choice, which GTK 3 cannot tell.
+Result<Ok> set_window_always_on_top(const WebviewWindow& w, bool on);
+
+// Maximizes the window, or restores it when it is maximized; does nothing to a window that may
+// not be maximized (one that is not resizable).
+Result<Ok> toggle_window_maximize(const WebviewWindow& w);
+
+// A monitor of the display; the work area is the part that panels and docks leave free.
+struct MonitorFacts {
+  std::optional<std::string> name;
+  PhysicalPosition position;
+  PhysicalSize size;
+  PhysicalPosition work_area_position;
+  PhysicalSize work_area_size;
+  double scale_factor = 1;
+};
+
+// Every monitor of the display, in the display's order.
+Result<std::vector<MonitorFacts>> available_monitors(App& app);
+// The monitor the desktop calls primary, or nothing when it names none.
+Result<std::optional<MonitorFacts>> primary_monitor(App& app);
+// The monitor that holds the largest part of the window, or nothing before it is on screen.
+Result<std::optional<MonitorFacts>> current_monitor(const WebviewWindow& w);
+// The pointer on the screen.
+Result<PhysicalPosition> cursor_position(App& app);
+
+// What the desktop's settings of a window's screen say about light and dark.
+struct ThemeSettings {
+  bool prefer_dark = false;  // gtk-application-prefer-dark-theme
+  std::string theme_name;    // gtk-theme-name
+};
+Result<ThemeSettings> window_theme_settings(const WebviewWindow& w);
+
+// Where the window's webview is in the window, and its size.
+struct WebviewBounds {
+  PhysicalPosition position;
+  PhysicalSize size;
+};
+Result<WebviewBounds> webview_bounds(const WebviewWindow& w);
+
+// The window's webview's developer tools (WebKit's inspector): turns the developer extras of the
+// webview on, then shows the tools, or closes them when they are open.
+Result<Ok> toggle_webview_inspector(const WebviewWindow& w);
+
 }  // namespace pello

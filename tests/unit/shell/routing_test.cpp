@@ -81,7 +81,7 @@ TEST_F(Routing, AnswersOfTheCheckAndTheRoutes) {
         Case{"no_such_command", "Command no_such_command not allowed by ACL"},
         Case{"plugin:event|listen|x", "Command plugin:event|listen|x not allowed by ACL"},
         Case{"", "Command  not allowed by ACL"}, Case{"not_taken", "Command not_taken not found"},
-        Case{"plugin:tray|new", "plugin tray not found"}, Case{"plugin:window|title", "Command title not found"},
+        Case{"plugin:tray|new", "plugin tray not found"}, Case{"plugin:window|title", "window `main` not found"},
         Case{"throws", "command throws failed"}}) {
     EXPECT_EQ(error_of(route(c.name)), c.error) << c.name;
   }
