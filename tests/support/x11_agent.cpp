@@ -93,7 +93,8 @@ std::optional<Options> parse(int argc, char** argv) {
 std::string percent_encoded(const std::string& path) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
-  for (unsigned char c : path) {
+  for (char ch : path) {
+    const auto c = static_cast<unsigned char>(ch);
     bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '-' ||
                  c == '.' || c == '_' || c == '~';
     if (plain) {
