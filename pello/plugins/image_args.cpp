@@ -25,9 +25,9 @@ Result<std::vector<std::uint8_t>> byte_array_arg(const Invoke& invoke, std::stri
   if (!array) return Err{invalid_args_text(key, invoke.name, missing_key_text(invoke.name, key))};
   if (!array->is_array()) return Err{arg_type_mismatch_text(invoke, key, *array, "a sequence of u8")};
   if (expected_size && array->size() != *expected_size)
-    return Err{invalid_args_text(key, invoke.name,
-                                 "expected " + std::to_string(*expected_size) + " bytes of RGBA, got " +
-                                     std::to_string(array->size()))};
+    return Err{invalid_args_text(
+        key, invoke.name,
+        "expected " + std::to_string(*expected_size) + " bytes of RGBA, got " + std::to_string(array->size()))};
   std::vector<std::uint8_t> bytes;
   bytes.reserve(array->size());
   for (const auto& item : *array) {

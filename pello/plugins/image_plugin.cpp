@@ -23,8 +23,8 @@ namespace {
 constexpr std::string_view kDecodingImage = "image being decoded";
 
 void keep_image(Invoke& invoke, Image image) {
-  ResourceId rid = add_resource(invoke.webview_label, std::string(kImageResource),
-                                std::make_shared<Image>(std::move(image)));
+  ResourceId rid =
+      add_resource(invoke.webview_label, std::string(kImageResource), std::make_shared<Image>(std::move(image)));
   resolve_command(invoke, rid);
 }
 
@@ -44,8 +44,7 @@ void decode_off_main(Invoke& invoke, Make make) {
     auto image = std::make_shared<Result<Image>>(Err{std::string("out of memory while decoding the image")});
     try {
       *image = make();
-    } catch (const std::bad_alloc&) {
-    }
+    } catch (const std::bad_alloc&) {}
     (void)post_to_main([invoke, placeholder, image]() mutable { finish_decoding(invoke, placeholder, *image); });
   });
 }

@@ -36,7 +36,7 @@ class ImageCommands : public ::testing::Test {
                                                const std::string& webview = "main") {
     auto slot = std::make_shared<std::optional<Answer>>();
     Invoke invoke;
-    invoke.name = command;
+    invoke.name = (command == "close" ? "plugin:resources|" : "plugin:image|") + command;  // as the router names it
     invoke.args = std::move(args);
     invoke.window_label = invoke.webview_label = webview;
     invoke.answerer = Answerer([slot](Answer a) { *slot = std::move(a); });
@@ -78,7 +78,9 @@ class ImageCommands : public ::testing::Test {
     return {size.body, rgba.kind == Answer::Kind::bytes ? "bytes:" + rgba.body : rgba.body};
   }
 
-  static std::string bytes_text(const Image& image) { return "bytes:" + std::string(image.rgba.begin(), image.rgba.end()); }
+  static std::string bytes_text(const Image& image) {
+    return "bytes:" + std::string(image.rgba.begin(), image.rgba.end());
+  }
 
   Plugin image_ = image_plugin();
   Plugin resources_ = resources_plugin();
@@ -111,21 +113,24 @@ TEST_F(ImageCommands, NewRefusesBadArguments) {
   };
   for (const Case& c : {
            Case{json{{"rgba", json::array()}, {"height", 1}},
-                "invalid args `width` for command `new`: command new missing required key width"},
+                "invalid args `width` for command `plugin:image|new`: command plugin:image|new missing required key "
+                "width"},
            Case{json{{"rgba", json::array()}, {"width", -1}, {"height", 1}},
-                "invalid args `width` for command `new`: invalid type: integer `-1`, expected u64"},
+                "invalid args `width` for command `plugin:image|new`: invalid type: integer `-1`, expected u64"},
            Case{json{{"width", 1}, {"height", 1}},
-                "invalid args `rgba` for command `new`: command new missing required key rgba"},
+                "invalid args `rgba` for command `plugin:image|new`: command plugin:image|new missing required key "
+                "rgba"},
            Case{json{{"rgba", "AAAA"}, {"width", 1}, {"height", 1}},
-                "invalid args `rgba` for command `new`: invalid type: string \"AAAA\", expected a sequence of u8"},
+                "invalid args `rgba` for command `plugin:image|new`: invalid type: string \"AAAA\", expected a "
+                "sequence of u8"},
            Case{json{{"rgba", {1, 2, 3, 256}}, {"width", 1}, {"height", 1}},
-                "invalid args `rgba` for command `new`: invalid type: integer `256`, expected u8"},
+                "invalid args `rgba` for command `plugin:image|new`: invalid type: integer `256`, expected u8"},
            Case{json{{"rgba", {1, 2, 3, -4}}, {"width", 1}, {"height", 1}},
-                "invalid args `rgba` for command `new`: invalid type: integer `-4`, expected u8"},
+                "invalid args `rgba` for command `plugin:image|new`: invalid type: integer `-4`, expected u8"},
            Case{json{{"rgba", {1, 2, 3, 0.5}}, {"width", 1}, {"height", 1}},
-                "invalid args `rgba` for command `new`: invalid type: floating point `0.5`, expected u8"},
+                "invalid args `rgba` for command `plugin:image|new`: invalid type: floating point `0.5`, expected u8"},
            Case{json{{"rgba", {1, 2, 3}}, {"width", 1}, {"height", 1}},
-                "invalid args `rgba` for command `new`: expected 4 bytes of RGBA, got 3"},
+                "invalid args `rgba` for command `plugin:image|new`: expected 4 bytes of RGBA, got 3"},
            Case{json{{"rgba", json::array()}, {"width", 0}, {"height", 1}}, "image size 0x1 has no pixels"},
            Case{json{{"rgba", json::array()}, {"width", 100000}, {"height", 100000}},
                 "image size 100000x100000 is too large (more than 268435456 bytes of RGBA)"},
@@ -151,17 +156,18 @@ TEST_F(ImageCommands, IdsNameImagesOfTheCallingWebviewOnly) {
   EXPECT_EQ(read_back(peers), gone) << "another webview's image";
   EXPECT_EQ(read_back(mine, "peer"), std::make_pair(not_found(std::to_string(mine)), not_found(std::to_string(mine))));
   EXPECT_EQ(read_back(peers, "peer").second, bytes_text(image));
-  for (std::uint64_t rid : {std::uint64_t{menu}, std::uint64_t{0}, std::uint64_t{999999999}, std::uint64_t{4294967296} + mine,
-                            UINT64_MAX}) {
+  for (std::uint64_t rid : {std::uint64_t{menu}, std::uint64_t{0}, std::uint64_t{999999999},
+                            std::uint64_t{4294967296} + mine, UINT64_MAX}) {
     EXPECT_EQ(error_of(call("size", json{{"rid", rid}})), not_found(std::to_string(rid))) << rid;
     EXPECT_EQ(error_of(call("rgba", json{{"rid", rid}})), not_found(std::to_string(rid))) << rid;
   }
   EXPECT_EQ(error_of(call("size", json::object())),
-            "invalid args `rid` for command `size`: command size missing required key rid");
+            "invalid args `rid` for command `plugin:image|size`: command plugin:image|size missing required key rid");
   EXPECT_EQ(error_of(call("rgba", json{{"rid", "1"}})),
-            "invalid args `rid` for command `rgba`: invalid type: string \"1\", expected u64");
+            "invalid args `rid` for command `plugin:image|rgba`: invalid type: string \"1\", expected u64");
   EXPECT_EQ(error_of(call("rgba", Bytes{1})),
-            "invalid args `rid` for command `rgba`: command rgba expected a value for key rid but the IPC call used "
+            "invalid args `rid` for command `plugin:image|rgba`: command plugin:image|rgba expected a value for key "
+            "rid but the IPC call used "
             "a bytes payload");
 }
 
@@ -199,9 +205,10 @@ TEST_F(ImageCommands, DecodedImagesAnswerFromTheMainLoop) {
   EXPECT_EQ(error_of(call("from_bytes", image_test::png_header(70000, 70000))),
             "image size 70000x70000 is too large (more than 268435456 bytes of RGBA)");
   EXPECT_EQ(error_of(call("from_bytes", json{{"bytes", {137, 80, 999}}})),
-            "invalid args `bytes` for command `from_bytes`: invalid type: integer `999`, expected u8");
+            "invalid args `bytes` for command `plugin:image|from_bytes`: invalid type: integer `999`, expected u8");
   EXPECT_EQ(error_of(call("from_bytes", json::object())),
-            "invalid args `bytes` for command `from_bytes`: command from_bytes missing required key bytes");
+            "invalid args `bytes` for command `plugin:image|from_bytes`: command plugin:image|from_bytes missing "
+            "required key bytes");
   // The one started first has answered meanwhile.
   ASSERT_TRUE(slot->has_value());
   EXPECT_EQ(read_back(rid_of(**slot)).second, bytes_text(image));
@@ -212,16 +219,19 @@ TEST_F(ImageCommands, FromPathReadsAndDecodesAFile) {
   const Image image = image_test::pattern(3, 3);
   const std::string path = dir.str() + "/icon.ico";
   const Bytes ico = image_test::encode(image, "ico");
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
   EXPECT_EQ(read_back(rid_of(call("from_path", json{{"path", path}}))).second, bytes_text(image));
 
   const std::string missing = dir.str() + "/none.png";
-  EXPECT_TRUE(error_of(call("from_path", json{{"path", missing}})).starts_with("cannot open image file `" + missing + "`: "));
+  EXPECT_TRUE(
+      error_of(call("from_path", json{{"path", missing}})).starts_with("cannot open image file `" + missing + "`: "));
   EXPECT_EQ(error_of(call("from_path", json{{"path", path + std::string(1, '\0') + ".png"}})),
             "image path contains a NUL character");
-  EXPECT_EQ(error_of(call("from_path", json{{"path", dir.str()}})), "image file `" + dir.str() + "` is not a regular file");
+  EXPECT_EQ(error_of(call("from_path", json{{"path", dir.str()}})),
+            "image file `" + dir.str() + "` is not a regular file");
   EXPECT_EQ(error_of(call("from_path", json{{"path", 5}})),
-            "invalid args `path` for command `from_path`: invalid type: integer `5`, expected a string");
+            "invalid args `path` for command `plugin:image|from_path`: invalid type: integer `5`, expected a string");
 }
 
 TEST_F(ImageCommands, AnImageDecodedForAPageThatWentAwayIsNotKept) {
@@ -237,7 +247,8 @@ TEST_F(ImageCommands, AnImageDecodedForAPageThatWentAwayIsNotKept) {
   EXPECT_EQ(error_of(**slot), "the page went away while its image was decoded");
   // The next id is the next image's: the dropped one was never added.
   std::uint64_t next = new_image(image);
-  for (std::uint64_t rid = 1; rid < next; ++rid) EXPECT_FALSE(find_resource("main", static_cast<ResourceId>(rid), kImageResource)) << rid;
+  for (std::uint64_t rid = 1; rid < next; ++rid)
+    EXPECT_FALSE(find_resource("main", static_cast<ResourceId>(rid), kImageResource)) << rid;
 }
 
 }  // namespace

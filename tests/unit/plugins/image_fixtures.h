@@ -28,8 +28,8 @@ inline pello::Image pattern(std::uint32_t width, std::uint32_t height, bool opaq
 // `image` encoded as "png", "ico" or "jpeg" (JPEG drops alpha).
 inline Bytes encode(const pello::Image& image, const char* type) {
   const bool alpha = std::string(type) != "jpeg";
-  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, static_cast<int>(image.width),
-                                     static_cast<int>(image.height));
+  GdkPixbuf* pixbuf =
+      gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, static_cast<int>(image.width), static_cast<int>(image.height));
   guint8* pixels = gdk_pixbuf_get_pixels(pixbuf);
   const int stride = gdk_pixbuf_get_rowstride(pixbuf);
   const int channels = alpha ? 4 : 3;

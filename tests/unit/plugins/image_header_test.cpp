@@ -32,8 +32,9 @@ TEST(ImageHeader, DeclaredSizesOfEachFormat) {
            Case{"ico, the largest entry",
                 image_test::ico({{16, 16, Bytes(40, 0)}, {48, 32, Bytes(40, 0)}, {32, 32, Bytes(40, 0)}}),
                 ImageFormat::ico, 48, 32},
-           Case{"ico holding a png", image_test::ico({{16, 16, Bytes(40, 0)}, {0, 0, image_test::png_layout(300, 200)}}),
-                ImageFormat::ico, 300, 200},
+           Case{"ico holding a png",
+                image_test::ico({{16, 16, Bytes(40, 0)}, {0, 0, image_test::png_layout(300, 200)}}), ImageFormat::ico,
+                300, 200},
        }) {
     auto h = read_image_header(c.data);
     ASSERT_TRUE(h.ok()) << c.what << ": " << h.error();

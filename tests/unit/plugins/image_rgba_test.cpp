@@ -13,18 +13,13 @@ TEST(ImageSize, EmptyAndAbsurdSizesAreRefused) {
   };
   const std::string too_large = " is too large (more than 268435456 bytes of RGBA)";
   for (const Case& c : {
-           Case{1, 1, nullptr},
-           Case{8192, 8192, nullptr},          // exactly the limit
-           Case{67108864, 1, nullptr},         // one row at the limit
-           Case{1, 67108864, nullptr},
-           Case{0, 5, "image size 0x5 has no pixels"},
-           Case{5, 0, "image size 5x0 has no pixels"},
-           Case{0, 0, "image size 0x0 has no pixels"},
-           Case{8192, 8193, "too large"},
-           Case{67108865, 1, "too large"},
+           Case{1, 1, nullptr}, Case{8192, 8192, nullptr},  // exactly the limit
+           Case{67108864, 1, nullptr},                      // one row at the limit
+           Case{1, 67108864, nullptr}, Case{0, 5, "image size 0x5 has no pixels"},
+           Case{5, 0, "image size 5x0 has no pixels"}, Case{0, 0, "image size 0x0 has no pixels"},
+           Case{8192, 8193, "too large"}, Case{67108865, 1, "too large"},
            Case{4294967296, 4294967296, "too large"},  // the product wraps 64 bits to 0
-           Case{UINT64_MAX, UINT64_MAX, "too large"},
-           Case{UINT64_MAX, 1, "too large"},
+           Case{UINT64_MAX, UINT64_MAX, "too large"}, Case{UINT64_MAX, 1, "too large"},
            Case{65536, 65536, "too large"},  // 2^34 bytes
        }) {
     auto r = check_image_size(c.width, c.height);
@@ -69,8 +64,7 @@ TEST(ImageFromRgba, SizedPayloadHasABigEndianHeader) {
     ASSERT_FALSE(r.ok()) << cut;
     EXPECT_EQ(r.error(), "raw RGBA lacks its 8-byte header (width and height, 32-bit big-endian)");
   }
-  EXPECT_EQ(image_from_sized_rgba({0, 0, 0, 2, 0, 0, 0, 1, 1, 2, 3}).error(),
-            "RGBA of a 2x1 image is 8 bytes, not 3");
+  EXPECT_EQ(image_from_sized_rgba({0, 0, 0, 2, 0, 0, 0, 1, 1, 2, 3}).error(), "RGBA of a 2x1 image is 8 bytes, not 3");
   // 65535 x 65535 needs 16 GiB: refused without looking further.
   EXPECT_EQ(image_from_sized_rgba({0, 0, 0xff, 0xff, 0, 0, 0xff, 0xff}).error(),
             "image size 65535x65535 is too large (more than 268435456 bytes of RGBA)");
