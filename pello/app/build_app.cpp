@@ -43,9 +43,9 @@ void register_builtin_plugins(Running& r, const std::string& run_error) {
                  r.context.app_config.identifier};
   // The order is part of the start: path, event, window, webview, app, resources, image, menu,
   // and last the channel.
-  Plugin plugins[] = {path_plugin(facts),  event_plugin(r.app), window_plugin(r.app), webview_plugin(r.app),
-                      app_plugin(facts),   resources_plugin(),  image_plugin(),       menu_plugin(r.app),
-                      channel_plugin()};
+  Plugin plugins[] = {path_plugin(facts),    event_plugin(r.app), window_plugin(r.app),
+                      webview_plugin(r.app), app_plugin(facts),   resources_plugin(),
+                      image_plugin(),        menu_plugin(r.app),  channel_plugin()};
   for (auto& p : plugins) {
     auto registered = register_plugin(std::move(p));
     if (!registered) fail_build(run_error, registered.error());
@@ -115,6 +115,7 @@ App& build_app(Builder builder, AppContext context) {
   hooks.on_script_message = script_message_road(r->app, r->bridge);
   hooks.on_page_load.emplace_back(drop_page_listeners);
   hooks.on_page_load.emplace_back(drop_webview_resources);
+  hooks.on_webview_closed.emplace_back(drop_webview_resources);
   hooks.shell_scripts = [r](const std::string& window_label, const std::string& webview_label) {
     return shell_scripts_for(*r, window_label, webview_label);
   };

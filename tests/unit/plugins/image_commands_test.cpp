@@ -185,9 +185,24 @@ TEST_F(ImageCommands, ClosingAndPageLoadsFreeImages) {
   EXPECT_EQ(error_of(call("close", json{{"rid", rid}})), not_found) << "a second close";
   EXPECT_EQ(read_back(kept).second, bytes_text(image)) << "the other image stays";
 
-  drop_webview_resources("main");  // the page loaded a new document
+  for (std::uint64_t bad : {std::uint64_t{0}, std::uint64_t{4294967296} + kept, UINT64_MAX})
+    EXPECT_EQ(error_of(call("close", json{{"rid", bad}})), "resource " + std::to_string(bad) + " not found") << bad;
+  EXPECT_EQ(error_of(call("close", json::object())),
+            "invalid args `rid` for command `plugin:resources|close`: command plugin:resources|close missing required "
+            "key rid");
+  EXPECT_EQ(error_of(call("close", json{{"rid", kept}}, "peer")), "resource " + std::to_string(kept) + " not found")
+      << "another webview's id";
+  std::uint64_t peers = new_image(image, "peer");
+  EXPECT_EQ(resource_count("main"), 1u);
+  EXPECT_EQ(resource_count("peer"), 1u);
+
+  std::weak_ptr<Image> watch_kept = find_resource_as<Image>("main", static_cast<ResourceId>(kept), kImageResource);
+  drop_webview_resources("main");  // the page loaded a new document, or its window closed
+  EXPECT_TRUE(watch_kept.expired());
+  EXPECT_EQ(resource_count("main"), 0u);
   const std::string kept_gone = "resource " + std::to_string(kept) + " not found";
   EXPECT_EQ(read_back(kept), std::make_pair(kept_gone, kept_gone));
+  EXPECT_EQ(read_back(peers, "peer").second, bytes_text(image)) << "another webview keeps its images";
 }
 
 TEST_F(ImageCommands, DecodedImagesAnswerFromTheMainLoop) {

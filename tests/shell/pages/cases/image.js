@@ -1,7 +1,7 @@
 // The image group's cases: images through the page API, their ids, bad input.
 (function () {
   'use strict';
-  const { invoke, expectEq, expectReject, waitFor, phase } = window.__shellTest;
+  const { invoke, sleep, expectEq, expectReject, waitFor, phase } = window.__shellTest;
   const P = window.__PELLO__;
 
   function pattern(width, height) {
@@ -85,6 +85,40 @@
     try {
       const rid = await P.image.new(pattern(4, 4), 4, 4);
       answer = { rid: rid, size: await P.image.size(rid) };
+    } catch (e) {
+      answer = { error: String(e) };
+    }
+    await P.event.emitTo('main', 'image-peer-rid', answer);
+    return 'no report';
+  };
+
+  // Closing the peer's window frees its images; the main webview keeps its own.
+  cases['image.window_closed'] = async function () {
+    const mine = await P.image.new(pattern(1, 1), 1, 1);
+    const peerRids = [];
+    await P.event.listen('image-peer-rid', (e) => peerRids.push(e.payload));
+    await invoke('open_peer', { url: 'index.html?case=image.peer_closing' });
+    await waitFor(() => peerRids.length === 1, 'the peer images', 15000);
+    expectEq(peerRids[0].count, 2, 'the peer holds its two images: ' + JSON.stringify(peerRids[0]));
+    expectEq(await invoke('resource_count', { webview: 'peer-window' }), 2, 'the peer\'s table');
+    await P.event.emitTo('peer-window', 'image-close-peer', null);
+    const end = Date.now() + 15000;
+    let left;
+    while ((left = await invoke('resource_count', { webview: 'peer-window' })) !== 0) {
+      if (Date.now() > end) throw new Error('the closed peer still holds ' + left + ' resources');
+      await sleep(20);
+    }
+    expectEq(await invoke('resource_count'), 1, 'the main table');
+    expectEq(await P.image.size(mine), { width: 1, height: 1 }, 'the main image stays');
+  };
+
+  cases['image.peer_closing'] = async function () {
+    let answer;
+    try {
+      await P.image.new(pattern(2, 2), 2, 2);
+      await P.image.new(pattern(3, 1), 3, 1);
+      await P.event.listen('image-close-peer', () => invoke('close_me', {}));
+      answer = { count: await invoke('resource_count') };
     } catch (e) {
       answer = { error: String(e) };
     }
