@@ -161,6 +161,12 @@
     const huge = png.slice(0, 33);
     huge.set([0, 0, 0xff, 0xff, 0, 0, 0xff, 0xff], 16);
     table.push([P.image.fromBytes(huge), tooLarge(65535, 65535), 'a PNG of absurd size']);
+    // Bytes changed inside the first IDAT chunk: whole chunks, but damaged pixel data.
+    const damaged = png.slice();
+    const idat = damaged.findIndex((b, i) => b === 0x49 && damaged[i + 1] === 0x44 && damaged[i + 2] === 0x41 && damaged[i + 3] === 0x54);
+    expectEq(idat > 0 && idat + 22 < damaged.length, true, 'an IDAT chunk in the canvas PNG');
+    for (let i = idat + 6; i < idat + 22; i++) damaged[i] ^= 0x5a;
+    table.push([P.image.fromBytes(damaged), 'malformed PNG data', 'a damaged PNG']);
     for (const [promise, text, what] of table) await expectReject(promise, text, what);
     await expectReject(P.image.fromPath('/no/such/image.png'),
       (e) => typeof e === 'string' && e.startsWith('cannot open image file `/no/such/image.png`: '), 'a missing file');
