@@ -117,6 +117,10 @@ App& build_app(Builder builder, AppContext context) {
   hooks.on_page_load.emplace_back(drop_page_listeners);
   hooks.on_page_load.emplace_back(drop_webview_resources);
   hooks.on_page_load.emplace_back(drop_channel_answers);
+  // A closed webview's page is gone as well: the same tables let go of it.
+  hooks.on_webview_closed.emplace_back(drop_page_listeners);
+  hooks.on_webview_closed.emplace_back(drop_webview_resources);
+  hooks.on_webview_closed.emplace_back(drop_channel_answers);
   hooks.shell_scripts = [r](const std::string& window_label, const std::string& webview_label) {
     return shell_scripts_for(*r, window_label, webview_label);
   };

@@ -60,4 +60,10 @@ void drop_webview_resources(const std::string& webview_label) {
   t.by_webview.erase(table);
 }
 
+std::size_t resource_count(const std::string& webview_label) {
+  auto& t = tables();
+  auto table = t.by_webview.find(webview_label);
+  return table == t.by_webview.end() ? 0 : table->second.size();
+}
+
 }  // namespace pello

@@ -3,6 +3,7 @@
 // the id of another webview's resource names nothing in this one. Used on the main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -27,7 +28,10 @@ std::shared_ptr<T> find_resource_as(const std::string& webview_label, ResourceId
 // Frees the resource of that id; false when the webview holds none of that id.
 bool close_resource(const std::string& webview_label, ResourceId id);
 
-// Frees every resource of the webview (its page has loaded a new document).
+// Frees every resource of the webview (its page has loaded a new document, or its window is gone).
 void drop_webview_resources(const std::string& webview_label);
+
+// How many resources the webview holds.
+std::size_t resource_count(const std::string& webview_label);
 
 }  // namespace pello

@@ -32,6 +32,8 @@ struct WebviewHooks {
   std::function<void(WebKitWebView*, std::string)> on_script_message;
   // A page load of a webview has committed (a new document); given the webview's label.
   std::vector<std::function<void(const std::string&)>> on_page_load;
+  // A webview's window is destroyed (its page is gone for good); given the webview's label.
+  std::vector<std::function<void(const std::string&)>> on_webview_closed;
   // The shell's document-start scripts for a new webview, in order (internal scripts, plugin
   // scripts, global page scripts); given the window's and the webview's labels.
   std::function<std::vector<std::string>(const std::string&, const std::string&)> shell_scripts;

@@ -84,7 +84,11 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer label)
 void on_destroy(GtkWidget* w, gpointer label) {
   std::string name = label_of(label);
   dispatch_window_event(name, GTK_WINDOW(w), event_of(WindowEventKind::destroyed));
+  Entry* e = find_entry(name, GTK_WINDOW(w));
+  if (!e) return;
+  std::string webview_label = e->webview_label;
   remove_entry(name, GTK_WINDOW(w));
+  for (auto& hook : layer().hooks.on_webview_closed) hook(webview_label);
 }
 
 void free_label(gpointer data, GClosure*) { g_free(data); }

@@ -10,6 +10,7 @@
 //   call_count      answers how many calls of the command "name" were taken (echo, late_answer), or
 //                   for "echo repeated" how many texts echo took more than once
 //   listener_count  answers the calling webview's count of page listeners
+//   resource_count  answers how many resources the webview "webview" (default: the caller) holds
 //   emit_native     emits "test-event" with the given payload from native code
 //   open_peer       opens a second window "peer-window" on the given page
 //   close_me        closes the calling window from a worker thread
@@ -32,6 +33,7 @@
 #include "pello/core/exit.h"
 #include "pello/ipc/command.h"
 #include "pello/plugins/builtin.h"
+#include "pello/plugins/resources.h"
 #include "pello/webview/window.h"
 #include "tests/support/shell_test_context.h"
 
@@ -150,6 +152,12 @@ bool handle(pello::Invoke& invoke) {
   }
   if (name == "listener_count") {
     pello::resolve_command(invoke, pello::page_listener_count(invoke.webview_label));
+    return true;
+  }
+  if (name == "resource_count") {
+    auto webview = pello::arg_optional_string(invoke, "webview");
+    if (!webview) return pello::reject_command(invoke, webview.error()), true;
+    pello::resolve_command(invoke, pello::resource_count(webview->value_or(invoke.webview_label)));
     return true;
   }
   if (name == "emit_native") {

@@ -12,10 +12,10 @@
 namespace pello_test {
 
 // The test application's own commands. What each does is up to the program that handles it.
-inline constexpr std::array<std::string_view, 16> kTestCommands = {
-    "call_count", "clear_data",    "close_me",       "echo",        "echo_count", "emit_native",
-    "exit_with",  "late_answer",   "listener_count", "long_answer", "not_taken",  "open_peer",
-    "report",     "reverse_bytes", "throws",         "window_ops"};
+inline constexpr std::array<std::string_view, 17> kTestCommands = {
+    "call_count", "clear_data",     "close_me",       "echo",        "echo_count", "emit_native", "exit_with",
+    "late_answer",    "listener_count", "long_answer", "not_taken",  "open_peer",   "report",
+    "resource_count", "reverse_bytes",  "throws",      "window_ops"};
 
 inline constexpr std::string_view kTestOrigin = "https://app.example.test";
 inline constexpr std::string_view kTestWildcardOrigin = "https://*.example.test";
