@@ -21,9 +21,9 @@ class BundleType_ : public ::testing::Test {
     std::filesystem::create_directories(info_);
     write(info_ + "/base-files.list", "/.\n/etc\n/etc/issue\n");
     write(info_ + "/coreutils.list", "/.\n/bin\n/bin/ls\n/usr/bin/env\n");
-    write(info_ + "/quvel.list", "/.\n/opt/quvel/quvel-ostrel\n/opt/quvel/quvel-ostrel.d/lib.so");
-    write(info_ + "/quvel.md5sums", "0123 /usr/bin/hidden\n");
-    appimage_ = root_ + "/Quvel.AppImage";
+    write(info_ + "/example.list", "/.\n/opt/example/example-viewer\n/opt/example/example-viewer.d/lib.so");
+    write(info_ + "/example.md5sums", "0123 /usr/bin/hidden\n");
+    appimage_ = root_ + "/Example.AppImage";
     write(appimage_, "not really an image");
   }
   void TearDown() override {
@@ -40,33 +40,33 @@ class BundleType_ : public ::testing::Test {
 
 TEST_F(BundleType_, AppImageByVariableOrMount) {
   EXPECT_EQ(detect("/usr/bin/anything", appimage_), BundleType::appimage);
-  EXPECT_EQ(detect("/tmp/.mount_QuvelXy12/usr/bin/quvel-ostrel"), BundleType::appimage);
+  EXPECT_EQ(detect("/tmp/.mount_ExampleXy12/usr/bin/example-viewer"), BundleType::appimage);
   // The variable must name an existing file by an absolute path.
   EXPECT_EQ(detect("/usr/local/bin/x", root_ + "/missing.AppImage"), BundleType::unknown);
   EXPECT_EQ(detect("/usr/local/bin/x", root_), BundleType::unknown);
   EXPECT_EQ(detect("/usr/local/bin/x", ""), BundleType::unknown);
-  EXPECT_EQ(detect("/usr/local/bin/x", "Quvel.AppImage"), BundleType::unknown);
+  EXPECT_EQ(detect("/usr/local/bin/x", "Example.AppImage"), BundleType::unknown);
   EXPECT_EQ(detect("/tmp/mount_x/bin/y"), BundleType::unknown);
 }
 
 TEST_F(BundleType_, DebianPackageByFileList) {
-  EXPECT_EQ(detect("/opt/quvel/quvel-ostrel"), BundleType::deb);
+  EXPECT_EQ(detect("/opt/example/example-viewer"), BundleType::deb);
   EXPECT_EQ(detect("/etc/issue"), BundleType::deb);
   // A merged /usr: the list may name the file without "/usr".
   EXPECT_EQ(detect("/usr/bin/ls"), BundleType::deb);
   EXPECT_EQ(detect("/usr/bin/env"), BundleType::deb);
   // Whole lines only, and only the *.list files.
-  EXPECT_EQ(detect("/opt/quvel/quvel"), BundleType::unknown);
-  EXPECT_EQ(detect("/opt/quvel/quvel-ostrel.d"), BundleType::unknown);
+  EXPECT_EQ(detect("/opt/example/example"), BundleType::unknown);
+  EXPECT_EQ(detect("/opt/example/example-viewer.d"), BundleType::unknown);
   EXPECT_EQ(detect("/usr/bin/hidden"), BundleType::unknown);
   EXPECT_EQ(detect("/bin/env"), BundleType::unknown);
   EXPECT_EQ(detect(""), BundleType::unknown);
-  EXPECT_EQ(detect_bundle_type(BundleFacts{"/opt/quvel/quvel-ostrel", std::nullopt, root_ + "/none"}),
+  EXPECT_EQ(detect_bundle_type(BundleFacts{"/opt/example/example-viewer", std::nullopt, root_ + "/none"}),
             BundleType::unknown);
 }
 
 TEST_F(BundleType_, AppImageComesFirst) {
-  EXPECT_EQ(detect("/opt/quvel/quvel-ostrel", appimage_), BundleType::appimage);
+  EXPECT_EQ(detect("/opt/example/example-viewer", appimage_), BundleType::appimage);
 }
 
 TEST(BundleTypeName, AnswerTexts) {

@@ -79,10 +79,9 @@ TEST(PathPlugin, ResolveDirectory) {
   EXPECT_EQ(value("resolve_directory", {{"directory", "home"}, {"path", ""}}), R"("/home/tester")");
   EXPECT_EQ(error("resolve_directory", {{"directory", "runtime"}}),
             "the runtime directory is not known: XDG_RUNTIME_DIR is not set");
-  EXPECT_EQ(error("resolve_directory", {{"directory", "AppData"}}), "unknown base directory `AppData`");
 }
 
-TEST(PathPlugin, ArgumentErrors) {
+TEST(PathPlugin, BadInputIsAnErrorText) {
   using nlohmann::json;
   using namespace std::string_literals;
   const std::string nul = "a\0b"s;
@@ -131,6 +130,14 @@ TEST(PathPlugin, ArgumentErrors) {
       {"resolve_directory",
        {{"directory", "home"}, {"path", nul}},
        "invalid args `path` for command `plugin:path|resolve_directory`: a path may not hold a NUL character"},
+      {"resolve_directory", {{"directory", "AppData"}}, "unknown base directory `AppData`"},
+      {"resolve_directory", {{"directory", ""}}, "unknown base directory ``"},
+      {"resolve_directory", {{"directory", "home/.."}}, "unknown base directory `home/..`"},
+      {"resolve_directory", {{"directory", "home\0"s}}, "unknown base directory `home\0`"s},
+      {"resolve_directory",
+       {{"directory", 3}},
+       "invalid args `directory` for command `plugin:path|resolve_directory`: invalid type: integer `3`, expected a "
+       "string"},
       {"resolve_directory",
        {{"directory", "home"}, {"path", json::array()}},
        "invalid args `path` for command `plugin:path|resolve_directory`: invalid type: sequence, expected a string"},
