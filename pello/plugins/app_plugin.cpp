@@ -4,8 +4,8 @@
 
 #include "pello/core/async.h"
 #include "pello/ipc/command.h"
+#include "pello/plugins/app_bundle.h"
 #include "pello/plugins/builtin.h"
-#include "pello/plugins/path_bundle.h"
 
 namespace pello {
 namespace {
@@ -49,7 +49,7 @@ void remove_listener(Invoke& invoke) {
 // The first call may read every dpkg file list: it runs on the blocking pool.
 void bundle_type(Invoke& invoke) {
   spawn_blocking_job([invoke]() mutable {
-    auto name = path_bundle::bundle_type_name(path_bundle::process_bundle_type());
+    auto name = app_bundle::bundle_type_name(app_bundle::process_bundle_type());
     resolve_command(invoke, name ? nlohmann::json(*name) : nlohmann::json(nullptr));
   });
 }

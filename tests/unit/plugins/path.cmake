@@ -1,4 +1,4 @@
-# The path plugin: path functions, base directories, bundle type, and the command bodies.
+# The path plugin: path functions, base directories and the command bodies.
 quvel_unit_test(plugins_path_tests
-  SOURCES path_posix_test.cpp path_dirs_test.cpp path_bundle_test.cpp path_plugin_test.cpp
+  SOURCES path_posix_test.cpp path_dirs_test.cpp path_plugin_test.cpp
   LIBS pello_plugins)

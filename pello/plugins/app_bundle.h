@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace pello::path_bundle {
+namespace pello::app_bundle {
 
 enum class BundleType { unknown, appimage, deb };
 
@@ -26,4 +26,4 @@ BundleType process_bundle_type();
 // "appimage", "deb", or nothing for unknown.
 std::optional<std::string> bundle_type_name(BundleType type);
 
-}  // namespace pello::path_bundle
+}  // namespace pello::app_bundle

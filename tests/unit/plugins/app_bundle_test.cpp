@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "pello/plugins/path_bundle.h"
+#include "pello/plugins/app_bundle.h"
 
-namespace pello::path_bundle {
+namespace pello::app_bundle {
 namespace {
 
 class BundleType_ : public ::testing::Test {
@@ -86,4 +86,4 @@ TEST(ProcessBundleType, TheTestProgramIsNotInstalled) {
 }
 
 }  // namespace
-}  // namespace pello::path_bundle
+}  // namespace pello::app_bundle

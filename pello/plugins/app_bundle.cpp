@@ -1,4 +1,4 @@
-#include "pello/plugins/path_bundle.h"
+#include "pello/plugins/app_bundle.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -9,7 +9,7 @@
 
 #include "pello/core/paths.h"
 
-namespace pello::path_bundle {
+namespace pello::app_bundle {
 namespace {
 
 bool in_appimage_mount(std::string_view exe) {
@@ -85,4 +85,4 @@ std::optional<std::string> bundle_type_name(BundleType type) {
   return std::nullopt;
 }
 
-}  // namespace pello::path_bundle
+}  // namespace pello::app_bundle
