@@ -2,7 +2,9 @@
 #include <map>
 #include <mutex>
 
+#include "pello/core/async.h"
 #include "pello/ipc/command.h"
+#include "pello/plugins/app_bundle.h"
 #include "pello/plugins/builtin.h"
 
 namespace pello {
@@ -44,6 +46,14 @@ void remove_listener(Invoke& invoke) {
   resolve_command(invoke, nullptr);
 }
 
+// The first call may read every dpkg file list: it runs on the blocking pool.
+void bundle_type(Invoke& invoke) {
+  spawn_blocking_job([invoke]() mutable {
+    auto name = app_bundle::bundle_type_name(app_bundle::process_bundle_type());
+    resolve_command(invoke, name ? nlohmann::json(*name) : nlohmann::json(nullptr));
+  });
+}
+
 }  // namespace
 
 Plugin app_plugin(AppFacts facts) {
@@ -53,8 +63,7 @@ Plugin app_plugin(AppFacts facts) {
   (void)p.add("version", [version = facts.version](Invoke& i) { resolve_command(i, version); });
   (void)p.add("identifier", [identifier = facts.identifier](Invoke& i) { resolve_command(i, identifier); });
   (void)p.add("pello_version", [](Invoke& i) { resolve_command(i, kShellVersion); });
-  // The package format the program was installed from; nothing tells it on this platform.
-  (void)p.add("bundle_type", [](Invoke& i) { resolve_command(i, nullptr); });
+  (void)p.add("bundle_type", bundle_type);
   (void)p.add("supports_multiple_windows", [](Invoke& i) { resolve_command(i, true); });
   (void)p.add("register_listener", register_listener);
   (void)p.add("remove_listener", remove_listener);

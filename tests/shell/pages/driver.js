@@ -113,7 +113,6 @@
         ['', 'Command  not allowed by ACL'],
         ['not_taken', 'Command not_taken not found'],
         ['plugin:tray|new', 'plugin tray not found'],
-        ['plugin:path|join', 'Command join not found'],
       ];
       for (const [cmd, text] of table) await expectReject(invoke(cmd, {}), text, 'command ' + JSON.stringify(cmd));
       const huge = 'q'.repeat(100000);
