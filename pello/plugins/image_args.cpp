@@ -42,7 +42,6 @@ std::vector<std::uint8_t>* raw_payload(Invoke& invoke) { return std::get_if<std:
 
 }  // namespace
 
-std::string resource_not_found_text(std::uint64_t rid) { return "resource " + std::to_string(rid) + " not found"; }
 
 Result<Image> new_image_arg(Invoke& invoke) {
   if (auto* raw = raw_payload(invoke)) return image_from_sized_rgba(std::exchange(*raw, {}));

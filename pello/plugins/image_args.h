@@ -23,7 +23,5 @@ Result<std::vector<std::uint8_t>> encoded_bytes_arg(Invoke& invoke);
 // The image named by "rid" in the calling webview's table, or "resource <rid> not found".
 Result<std::shared_ptr<Image>> image_of_rid_arg(const Invoke& invoke);
 
-// "resource <rid> not found"
-std::string resource_not_found_text(std::uint64_t rid);
 
 }  // namespace pello

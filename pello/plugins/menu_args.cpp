@@ -42,7 +42,6 @@ ResourceId menu_rid(const std::string& webview_label, const std::shared_ptr<Menu
   return node->rid;
 }
 
-std::string resource_not_found_text(std::uint64_t rid) { return "resource " + std::to_string(rid) + " not found"; }
 
 Result<ResourceId> arg_rid(const Invoke& invoke, std::string_view key) {
   auto v = required_value(invoke, key);

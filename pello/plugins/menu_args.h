@@ -29,9 +29,6 @@ struct MenuHandle {
 // The page's resource id of `node`, made anew when the page has closed the last one.
 ResourceId menu_rid(const std::string& webview_label, const std::shared_ptr<MenuNode>& node);
 
-// "resource <rid> not found"
-std::string resource_not_found_text(std::uint64_t rid);
-
 // A required resource id under `key`.
 Result<ResourceId> arg_rid(const Invoke& invoke, std::string_view key);
 // The menu node of the resource id under `key`, in the calling webview's table.

@@ -52,6 +52,8 @@ bool close_resource(const std::string& webview_label, ResourceId id) {
   return true;
 }
 
+std::string resource_not_found_text(std::uint64_t rid) { return "resource " + std::to_string(rid) + " not found"; }
+
 void drop_webview_resources(const std::string& webview_label) {
   auto& t = tables();
   auto table = t.by_webview.find(webview_label);

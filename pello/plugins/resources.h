@@ -31,6 +31,9 @@ bool close_resource(const std::string& webview_label, ResourceId id);
 // Frees every resource of the webview (its page has loaded a new document, or its window is gone).
 void drop_webview_resources(const std::string& webview_label);
 
+// "resource <rid> not found"
+std::string resource_not_found_text(std::uint64_t rid);
+
 // How many resources the webview holds.
 std::size_t resource_count(const std::string& webview_label);
 

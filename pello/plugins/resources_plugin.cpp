@@ -12,7 +12,7 @@ void close(Invoke& invoke) {
   if (!*rid)
     return (void)reject_command(invoke, invalid_args_text("rid", invoke.name, missing_key_text(invoke.name, "rid")));
   if (**rid > UINT32_MAX || !close_resource(invoke.webview_label, static_cast<ResourceId>(**rid)))
-    return (void)reject_command(invoke, "resource " + std::to_string(**rid) + " not found");
+    return (void)reject_command(invoke, resource_not_found_text(**rid));
   resolve_command(invoke, nullptr);
 }
 

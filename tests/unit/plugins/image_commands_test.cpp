@@ -215,7 +215,7 @@ TEST_F(ImageCommands, DecodedImagesAnswerFromTheMainLoop) {
   Answer listed = call("from_bytes", json{{"bytes", png}});
   EXPECT_EQ(read_back(rid_of(listed)).second, bytes_text(image));
 
-  EXPECT_EQ(error_of(call("from_bytes", Bytes(png.begin(), png.begin() + png.size() / 2))), "truncated PNG data");
+  EXPECT_EQ(error_of(call("from_bytes", Bytes(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2)))), "truncated PNG data");
   EXPECT_EQ(error_of(call("from_bytes", Bytes{})), "image data is empty");
   EXPECT_EQ(error_of(call("from_bytes", image_test::png_header(70000, 70000))),
             "image size 70000x70000 is too large (more than 268435456 bytes of RGBA)");

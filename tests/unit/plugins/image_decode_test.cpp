@@ -109,7 +109,7 @@ TEST(ImageDecode, PixelsThatDataLacksAreZero) {
   const Bytes ico = image_test::encode(original, "ico");
   Bytes forged(ico.begin(), ico.begin() + static_cast<std::ptrdiff_t>(ico.size() / 2));
   const auto entry_size = static_cast<std::uint32_t>(forged.size() - 22);  // one entry, its data at 22
-  for (int i = 0; i < 4; ++i) forged[14 + i] = static_cast<std::uint8_t>(entry_size >> (8 * i));
+  for (std::size_t i = 0; i < 4; ++i) forged[14 + i] = static_cast<std::uint8_t>(entry_size >> (8 * i));
   // Leaves a freed block of the pixbuf's size full of marks, where the allocator may find it.
   void* dirty = std::malloc(original.rgba.size());
   ASSERT_NE(dirty, nullptr);
@@ -119,9 +119,9 @@ TEST(ImageDecode, PixelsThatDataLacksAreZero) {
   ASSERT_TRUE(r.ok()) << r.error();
   ASSERT_EQ(r->rgba.size(), original.rgba.size());
   std::size_t blank_pixels = 0;
-  for (std::size_t p = 0; p < original.rgba.size(); p += 4) {
+  for (std::ptrdiff_t p = 0; p < std::ssize(original.rgba); p += 4) {
     const bool same = std::equal(original.rgba.begin() + p, original.rgba.begin() + p + 4, r->rgba.begin() + p);
-    const bool blank = r->rgba[p] == 0 && r->rgba[p + 1] == 0 && r->rgba[p + 2] == 0 && r->rgba[p + 3] == 0;
+    const bool blank = std::all_of(r->rgba.begin() + p, r->rgba.begin() + p + 4, [](std::uint8_t v) { return v == 0; });
     ASSERT_TRUE(same || blank) << "pixel " << p / 4;
     if (!same) ++blank_pixels;
   }

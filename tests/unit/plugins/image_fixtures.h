@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <initializer_list>
 #include <vector>
 
 #include "pello/plugins/image.h"
@@ -12,6 +13,8 @@
 namespace image_test {
 
 using Bytes = std::vector<std::uint8_t>;
+
+inline void append(Bytes& b, std::initializer_list<std::uint8_t> bytes) { b.insert(b.end(), bytes); }
 
 // An image whose every byte differs from its neighbours, alpha included (opaque when asked).
 inline pello::Image pattern(std::uint32_t width, std::uint32_t height, bool opaque = false) {
@@ -31,11 +34,11 @@ inline Bytes encode(const pello::Image& image, const char* type) {
   GdkPixbuf* pixbuf =
       gdk_pixbuf_new(GDK_COLORSPACE_RGB, alpha, 8, static_cast<int>(image.width), static_cast<int>(image.height));
   guint8* pixels = gdk_pixbuf_get_pixels(pixbuf);
-  const int stride = gdk_pixbuf_get_rowstride(pixbuf);
-  const int channels = alpha ? 4 : 3;
+  const auto stride = static_cast<std::uint32_t>(gdk_pixbuf_get_rowstride(pixbuf));
+  const std::uint32_t channels = alpha ? 4 : 3;
   for (std::uint32_t y = 0; y < image.height; ++y)
     for (std::uint32_t x = 0; x < image.width; ++x)
-      for (int c = 0; c < channels; ++c)
+      for (std::uint32_t c = 0; c < channels; ++c)
         pixels[y * stride + x * channels + c] = image.rgba[(y * image.width + x) * 4 + c];
   gchar* buffer = nullptr;
   gsize length = 0;
@@ -66,7 +69,7 @@ inline Bytes png_header(std::uint32_t width, std::uint32_t height) {
   for (char c : std::string("IHDR")) b.push_back(static_cast<std::uint8_t>(c));
   put_be32(b, width);
   put_be32(b, height);
-  for (std::uint8_t v : {8, 6, 0, 0, 0}) b.push_back(v);
+  append(b, {8, 6, 0, 0, 0});
   put_be32(b, 0);  // CRC, not looked at before the decoder runs
   return b;
 }
@@ -100,20 +103,20 @@ inline Bytes png_layout(std::uint32_t width, std::uint32_t height) {
 // A JPEG start, an APP0 segment and a baseline frame header declaring `width` by `height`.
 inline Bytes jpeg_header(std::uint16_t width, std::uint16_t height) {
   Bytes b = {0xff, 0xd8, 0xff, 0xe0, 0x00, 0x10, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 1, 0, 1, 0, 0};
-  for (std::uint8_t v : {0xff, 0xff, 0xc0, 0x00, 0x11, 0x08}) b.push_back(v);  // a fill byte first
+  append(b, {0xff, 0xff, 0xc0, 0x00, 0x11, 0x08});  // a fill byte first
   b.push_back(static_cast<std::uint8_t>(height >> 8));
   b.push_back(static_cast<std::uint8_t>(height));
   b.push_back(static_cast<std::uint8_t>(width >> 8));
   b.push_back(static_cast<std::uint8_t>(width));
-  for (std::uint8_t v : {3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1}) b.push_back(v);
+  append(b, {3, 1, 0x22, 0, 2, 0x11, 1, 3, 0x11, 1});
   return b;
 }
 
 // jpeg_header, then a scan (stuffed bytes and a restart marker in its data) and the end marker.
 inline Bytes jpeg_layout(std::uint16_t width, std::uint16_t height) {
   Bytes b = jpeg_header(width, height);
-  for (std::uint8_t v : {0xff, 0xda, 0x00, 0x08, 1, 1, 0, 0, 0x3f, 0}) b.push_back(v);
-  for (std::uint8_t v : {0x12, 0xff, 0x00, 0x34, 0xff, 0xd0, 0x56, 0xff, 0xd9}) b.push_back(v);
+  append(b, {0xff, 0xda, 0x00, 0x08, 1, 1, 0, 0, 0x3f, 0});
+  append(b, {0x12, 0xff, 0x00, 0x34, 0xff, 0xd0, 0x56, 0xff, 0xd9});
   return b;
 }
 
@@ -133,7 +136,7 @@ inline Bytes ico(const std::vector<IcoEntry>& entries) {
   for (const auto& e : entries) {
     b.push_back(e.width);
     b.push_back(e.height);
-    for (std::uint8_t v : {0, 0}) b.push_back(v);
+    append(b, {0, 0});
     put_le16(b, 1);
     put_le16(b, 32);
     put_le32(b, static_cast<std::uint32_t>(e.data.size()));

@@ -42,7 +42,7 @@ TEST(ImageFromRgba, LengthMustMatchTheSize) {
   EXPECT_EQ(ok->width, 2u);
   EXPECT_EQ(ok->height, 3u);
   EXPECT_EQ(ok->rgba.size(), 24u);
-  for (std::size_t wrong : {0, 1, 23, 25, 48}) {
+  for (std::size_t wrong : {0u, 1u, 23u, 25u, 48u}) {
     auto r = image_from_rgba(std::vector<std::uint8_t>(wrong), 2, 3);
     ASSERT_FALSE(r.ok()) << wrong;
     EXPECT_EQ(r.error(), "RGBA of a 2x3 image is 24 bytes, not " + std::to_string(wrong));
@@ -60,7 +60,7 @@ TEST(ImageFromRgba, SizedPayloadHasABigEndianHeader) {
   EXPECT_EQ(image->rgba, (std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
 
   for (std::size_t cut = 0; cut < kSizedRgbaHeaderBytes; ++cut) {
-    auto r = image_from_sized_rgba(std::vector<std::uint8_t>(payload.begin(), payload.begin() + cut));
+    auto r = image_from_sized_rgba(std::vector<std::uint8_t>(payload.begin(), payload.begin() + static_cast<std::ptrdiff_t>(cut)));
     ASSERT_FALSE(r.ok()) << cut;
     EXPECT_EQ(r.error(), "raw RGBA lacks its 8-byte header (width and height, 32-bit big-endian)");
   }
