@@ -2,14 +2,14 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const { recordedShell } = require('./recorded_shell');
+const { answeringPage } = require('./fake_page');
 
 test('the queries send their commands with no arguments and give the answers', async () => {
   const answers = {
     name: 'Pello-test', version: '1.2.3', identifier: 'dev.x', pello_version: '0.1.0', bundle_type: 'deb',
     supports_multiple_windows: true,
   };
-  const { P, calls } = recordedShell((cmd) => ({ value: answers[cmd.slice('plugin:app|'.length)] }));
+  const { P, calls } = answeringPage((cmd) => answers[cmd.slice('plugin:app|'.length)]);
   const table = [
     ['name', 'name'], ['version', 'version'], ['identifier', 'identifier'], ['pelloVersion', 'pello_version'],
     ['bundleType', 'bundle_type'], ['supportsMultipleWindows', 'supports_multiple_windows'],
@@ -21,7 +21,7 @@ test('the queries send their commands with no arguments and give the answers', a
 });
 
 test('registerListener sends a callback id and resolves with a function that removes it', async () => {
-  const { P, I, calls } = recordedShell(() => ({ value: null }));
+  const { P, I, calls } = answeringPage(() => null);
   const seen = [];
   const remove = await P.app.registerListener('back', (v) => seen.push(v));
   const [cmd, args] = calls[calls.length - 1];
@@ -37,7 +37,7 @@ test('registerListener sends a callback id and resolves with a function that rem
 });
 
 test('a refused registration leaves no callback behind', async () => {
-  const { P, I, calls } = recordedShell(() => ({ error: 'refused' }));
+  const { P, I, calls } = answeringPage(() => { throw 'refused'; });
   const seen = [];
   await assert.rejects(P.app.registerListener('back', (v) => seen.push(v)), (e) => e === 'refused');
   I.runCallback(calls[0][1].handler, 'x');

@@ -2,20 +2,13 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const fs = require('node:fs');
-const path = require('node:path');
-const vm = require('node:vm');
-const { webcrypto } = require('node:crypto');
-
-const bridgeSource = fs.readFileSync(path.join(__dirname, '..', '..', '..', 'pello', 'js', 'bridge.js'), 'utf8');
-const apiSource = fs.readFileSync(process.env.PELLO_GLOBAL_API_JS, 'utf8');
+const { loadPage, response } = require('./fake_page');
 
 // A window whose scheme road records each call as {cmd, type, body} (the body parsed when JSON,
 // a plain array of its bytes when raw) and answers with `answer(call)`: [status, type, body].
 function makeWindow(answer) {
   const calls = [];
-  const win = {
-    crypto: webcrypto, btoa, atob, TextEncoder, TextDecoder, Uint8Array, Uint32Array, ArrayBuffer, JSON, Promise,
+  const win = loadPage({
     fetch: async (url, init) => {
       const type = init.headers['Content-Type'];
       const call = {
@@ -24,22 +17,9 @@ function makeWindow(answer) {
         body: type === 'application/json' ? JSON.parse(init.body) : Array.from(init.body),
       };
       calls.push(call);
-      const [status, answerType, body] = answer(call);
-      const bytes = typeof body === 'string' ? new TextEncoder().encode(body) : body;
-      return {
-        status, ok: status === 200,
-        headers: { get: (name) => (name.toLowerCase() === 'content-type' ? answerType : null) },
-        text: async () => new TextDecoder().decode(bytes),
-        arrayBuffer: async () => bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength),
-      };
+      return response(...answer(call));
     },
-  };
-  win.window = win;
-  const context = vm.createContext(win);
-  const settings = { os: 'linux', windowLabel: 'main', webviewLabel: 'main', invokeKey: 'K'.repeat(20),
-                     channelFetchCommand: 'plugin:__PELLO_CHANNEL__|fetch' };
-  vm.runInContext(bridgeSource.replace('__PELLO_BRIDGE_SETTINGS__', JSON.stringify(settings)), context);
-  vm.runInContext(apiSource, context);
+  });
   return { image: win.__PELLO__.image, calls };
 }
 

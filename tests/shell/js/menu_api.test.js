@@ -3,47 +3,13 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const fs = require('node:fs');
-const path = require('node:path');
-const vm = require('node:vm');
-const { webcrypto } = require('node:crypto');
-
-const bridgeSource = fs.readFileSync(path.join(__dirname, '..', '..', '..', 'pello', 'js', 'bridge.js'), 'utf8');
-const apiSource = fs.readFileSync(process.env.PELLO_GLOBAL_API_JS, 'utf8');
+const { answeringPage } = require('./fake_page');
 
 // A page whose shell answers each command with `answer(command, args)` (a value, or a thrown
 // text as the rejection); every call is recorded as [command, args].
 function makePage(answer) {
-  const calls = [];
-  const win = {
-    crypto: webcrypto, btoa, atob, TextEncoder, TextDecoder, Uint8Array, Uint32Array, ArrayBuffer, JSON, Promise,
-    fetch: async (url, init) => {
-      const command = decodeURIComponent(url.slice('ipc://localhost/'.length));
-      const args = JSON.parse(init.body);
-      calls.push([command, args]);
-      let ok = true;
-      let value;
-      try {
-        value = answer(command, args);
-      } catch (e) {
-        ok = false;
-        value = e;
-      }
-      const text = ok ? JSON.stringify(value === undefined ? null : value) : String(value);
-      return {
-        status: ok ? 200 : 400, ok,
-        headers: { get: () => (ok ? 'application/json' : 'text/plain') },
-        text: async () => text,
-      };
-    },
-  };
-  win.window = win;
-  const context = vm.createContext(win);
-  const settings = { os: 'linux', windowLabel: 'main', webviewLabel: 'main', invokeKey: 'K'.repeat(20),
-                     channelFetchCommand: 'plugin:__PELLO_CHANNEL__|fetch' };
-  vm.runInContext(bridgeSource.replace('__PELLO_BRIDGE_SETTINGS__', JSON.stringify(settings)), context);
-  vm.runInContext(apiSource, context);
-  return { win, calls, menu: win.__PELLO__.menu, internals: win.__PELLO_INTERNALS__ };
+  const { win, calls, I } = answeringPage(answer);
+  return { win, calls, menu: win.__PELLO__.menu, internals: I };
 }
 
 // A shell that makes nodes with increasing rids and remembers the page's listener callbacks.

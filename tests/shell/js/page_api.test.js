@@ -3,45 +3,16 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const fs = require('node:fs');
-const path = require('node:path');
-const vm = require('node:vm');
-const { webcrypto } = require('node:crypto');
-
-const jsDir = path.join(__dirname, '..', '..', '..', 'pello', 'js');
-const bridgeSource = fs.readFileSync(path.join(jsDir, 'bridge.js'), 'utf8');
-// The joined global API, as the build embeds it.
-const apiSource = fs.readFileSync(process.env.PELLO_GLOBAL_API_JS, 'utf8');
-
-function response(status, type, body) {
-  const bytes = typeof body === 'string' ? new TextEncoder().encode(body) : body;
-  return {
-    status, ok: status >= 200 && status < 300,
-    headers: { get: (name) => (name.toLowerCase() === 'content-type' ? type : null) },
-    text: async () => new TextDecoder().decode(bytes),
-    arrayBuffer: async () => bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength),
-  };
-}
+const { loadPage, response } = require('./fake_page');
 
 // A window whose fetch answers from `answer(url, init)`; messages on the channel are recorded.
 function makeWindow(answer) {
   const posted = [];
   const fetches = [];
-  const listeners = {};
-  const win = {
-    crypto: webcrypto, btoa, atob, TextEncoder, TextDecoder, Uint8Array, Uint32Array, ArrayBuffer, Promise,
-    JSON: { parse: JSON.parse, stringify: JSON.stringify },  // the window's own, for a page to replace
+  const win = loadPage({
     fetch: async (url, init) => { fetches.push({ url, init }); return answer(url, init); },
-    webkit: { messageHandlers: { pello_ipc: { postMessage: (m) => posted.push(JSON.parse(m)) } } },
-    addEventListener: (type, fn) => { (listeners[type] = listeners[type] || []).push(fn); },
-    dispatch: (type) => (listeners[type] || []).forEach((fn) => fn({ type })),
-  };
-  win.window = win;
-  const context = vm.createContext(win);
-  const settings = { os: 'linux', windowLabel: 'main', webviewLabel: 'main', invokeKey: 'K'.repeat(20),
-                     channelFetchCommand: 'plugin:__PELLO_CHANNEL__|fetch' };
-  vm.runInContext(bridgeSource.replace('__PELLO_BRIDGE_SETTINGS__', JSON.stringify(settings)), context);
-  vm.runInContext(apiSource, context);
+    postMessage: (m) => posted.push(JSON.parse(m)),
+  });
   return { win, posted, fetches };
 }
 

@@ -5,10 +5,10 @@ const test = require('node:test');
 const assert = require('node:assert');
 const fs = require('node:fs');
 const path = require('node:path');
-const { recordedShell } = require('./recorded_shell');
+const { answeringPage } = require('./fake_page');
 
 test('each function sends its command with the documented arguments', async () => {
-  const { P, calls } = recordedShell((cmd, args) => ({ value: { cmd, args } }));
+  const { P, calls } = answeringPage((cmd, args) => ({ cmd, args }));
   const table = [
     [() => P.path.join('/a', 'b', ''), 'join', { paths: ['/a', 'b', ''] }],
     [() => P.path.join(), 'join', { paths: [] }],
@@ -34,14 +34,14 @@ test('each function sends its command with the documented arguments', async () =
 });
 
 test('a refusal of the shell rejects with its text', async () => {
-  const { P } = recordedShell((cmd, args) => ({ error: cmd + ' refused ' + JSON.stringify(args) }));
+  const { P } = answeringPage((cmd, args) => { throw cmd + ' refused ' + JSON.stringify(args); });
   await assert.rejects(P.path.resolveDirectory('nowhere'),
     (e) => e === 'plugin:path|resolve_directory refused {"directory":"nowhere"}');
   await assert.rejects(P.path.join('a\0b'), (e) => e === 'plugin:path|join refused {"paths":["a\\u0000b"]}');
 });
 
 test('a shorthand for every base directory the shell knows, and no other', () => {
-  const { P } = recordedShell(() => ({ value: null }));
+  const { P } = answeringPage(() => null);
   assert.ok(Object.isFrozen(P.path));
   // The names the shell answers, read from its own list.
   const header = fs.readFileSync(path.join(__dirname, '..', '..', '..', 'pello', 'plugins', 'path_dirs.h'), 'utf8');

@@ -3,50 +3,12 @@
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert');
-const fs = require('node:fs');
-const path = require('node:path');
-const vm = require('node:vm');
-const { webcrypto } = require('node:crypto');
-
-const jsDir = path.join(__dirname, '..', '..', '..', 'pello', 'js');
-const bridgeSource = fs.readFileSync(path.join(jsDir, 'bridge.js'), 'utf8');
-const apiSource = fs.readFileSync(process.env.PELLO_GLOBAL_API_JS, 'utf8');
+const { answeringPage } = require('./fake_page');
 
 // A page of window `windowLabel` (webview `webviewLabel`) whose calls go to `answer(cmd, args)`,
 // which gives the JSON answer or throws the rejection text.
 function makePage(windowLabel, webviewLabel, answer) {
-  const calls = [];
-  const win = {
-    crypto: webcrypto, btoa, atob, TextEncoder, TextDecoder, Uint8Array, Uint32Array, ArrayBuffer, JSON, Promise,
-    fetch: async (url, init) => {
-      const cmd = decodeURIComponent(url.slice('ipc://localhost/'.length));
-      const args = JSON.parse(init.body);
-      calls.push([cmd, args]);
-      let status = 200;
-      let body;
-      try {
-        body = JSON.stringify(answer(cmd, args) ?? null);
-      } catch (e) {
-        status = 400;
-        body = String(e);
-      }
-      const bytes = new TextEncoder().encode(body);
-      return {
-        status, ok: status === 200,
-        headers: { get: (n) => (n.toLowerCase() === 'content-type' ? (status === 200 ? 'application/json' : 'text/plain') : null) },
-        text: async () => body,
-        arrayBuffer: async () => bytes.buffer,
-      };
-    },
-    webkit: { messageHandlers: { pello_ipc: { postMessage: () => {} } } },
-  };
-  win.window = win;
-  const context = vm.createContext(win);
-  const settings = { os: 'linux', windowLabel, webviewLabel, invokeKey: 'K'.repeat(20),
-                     channelFetchCommand: 'plugin:__PELLO_CHANNEL__|fetch' };
-  vm.runInContext(bridgeSource.replace('__PELLO_BRIDGE_SETTINGS__', JSON.stringify(settings)), context);
-  vm.runInContext(apiSource, context);
-  return { P: win.__PELLO__, I: win.__PELLO_INTERNALS__, calls };
+  return answeringPage(answer, { windowLabel, webviewLabel });
 }
 
 // Plain copies, so that objects made in the page's context compare with ours.
