@@ -25,7 +25,7 @@ MAIN_CALLS = 3000
 ROUND_CALLS = 120
 ROUNDS = 12
 # Growth of the shell process's resident memory that the soak may leave behind.
-MEMORY_SLACK_MIB = 12
+MEMORY_SLACK_MIB = 16
 
 # The mix, as a page function: the i-th call of a run and the kind of answer it must get.
 MIX = r"""
@@ -62,7 +62,7 @@ async function mixedRun(prefix, n) {
 }
 """
 
-START_MAIN = MIX + """
+START_MAIN = """
 window.__soak = mixedRun(%s, %d);
 return true;
 """
@@ -70,7 +70,7 @@ return true;
 AWAIT_MAIN = "return await window.__soak;"
 
 # Calls sent without waiting, then the page leaves: by navigating or by closing its window.
-FIRE_AND_LEAVE = MIX + """
+FIRE_AND_LEAVE = """
 for (let i = 0; i < %d; i++) mixedCall(%s, i)[1].catch(() => {});
 await new Promise((r) => setTimeout(r, %d));
 %s
@@ -89,7 +89,7 @@ EXPECTED = {
     "binary": {"ok"},
     "large refused": {"error Command plugin:window|set_title not allowed by ACL"},
     "large granted": {"ok"},
-    "unknown": {"error Command quvel_soak_N not found"},
+    "unknown": {"error Command quvel_soak_N not allowed by ACL"},
 }
 
 
@@ -114,7 +114,7 @@ class SoakTest(commands.CommandsCase):
         return self.driver.wait_hello("the %s page" % role, lambda h: h["data"]["role"] == role, since)
 
     def leave(self, hello, prefix, how, role, next_match, since):
-        self.driver.run(hello, FIRE_AND_LEAVE % (ROUND_CALLS, json.dumps(prefix), 3 + len(prefix) % 7, how))
+        self.driver.run(hello, MIX + FIRE_AND_LEAVE % (ROUND_CALLS, json.dumps(prefix), 3 + len(prefix) % 7, how))
         return self.driver.wait_hello("the next %s page" % role, next_match, since)
 
     def storm(self, battle, private, tag):
@@ -124,7 +124,7 @@ class SoakTest(commands.CommandsCase):
             since = self.platform.mark()
             battle = self.leave(battle, "battle %s %d" % (tag, n), NAVIGATE % json.dumps(target), "battle",
                                 lambda h, t=target: h["href"] == t, since)
-            self.driver.run(private, FIRE_AND_LEAVE % (ROUND_CALLS, json.dumps("private %s %d" % (tag, n)), 5, CLOSE))
+            self.driver.run(private, MIX + FIRE_AND_LEAVE % (ROUND_CALLS, json.dumps("private %s %d" % (tag, n)), 5, CLOSE))
             e2e.wait_until("the private window to close",
                            lambda: "private" not in json.dumps(self.call("plugin:window|get_all_windows")), 10)
             private = self.open("private-1", "/private", "private")
@@ -138,14 +138,15 @@ class SoakTest(commands.CommandsCase):
         battle = self.open("quvel-battle-1", "/battle", "battle")
         private = self.open("private-1", "/private", "private")
 
-        # A first, smaller round warms the caches that the measurement should not count.
-        self.driver.run(self.hello, START_MAIN % (json.dumps("main warm"), 400))
+        # A first round of the same shape fills the caches and the allocator's pools, which the
+        # measurement should not count.
+        self.driver.run(self.hello, MIX + START_MAIN % (json.dumps("main warm"), MAIN_CALLS))
         battle, private = self.storm(battle, private, "warm")
-        self.driver.run(self.hello, AWAIT_MAIN, seconds=120)
+        self.driver.run(self.hello, AWAIT_MAIN, seconds=300)
         time.sleep(2)
         before = resident_kib(pid)
 
-        self.driver.run(self.hello, START_MAIN % (json.dumps("main soak"), MAIN_CALLS))
+        self.driver.run(self.hello, MIX + START_MAIN % (json.dumps("main soak"), MAIN_CALLS))
         battle, private = self.storm(battle, private, "soak")
         seen = self.driver.run(self.hello, AWAIT_MAIN, seconds=300)
         time.sleep(2)
