@@ -7,7 +7,6 @@ answer; the message road still answers.
     command_road_test.py --binary <path of quvel-ostrel> [unittest arguments]
 """
 
-import argparse
 import base64
 import collections
 import json
@@ -94,17 +93,5 @@ class CommandRoadTest(commands.CommandsCase):
         self.assertEqual(self.call("tts_speak", {}), {"error": commands.READER_MISSING_TEXT})
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--binary", required=True)
-    known, rest = parser.parse_known_args(argv)
-    commands.BINARY = os.path.abspath(known.binary)
-    if not e2e.inside_environment():
-        e2e.reexec_inside(__file__, argv)
-    result = unittest.main(module=__name__, argv=[sys.argv[0]] + rest, exit=False,
-                           testRunner=unittest.TextTestRunner(verbosity=2)).result
-    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(e2e.run_suite(__file__, sys.argv[1:], lambda path: setattr(commands, "BINARY", path)))

@@ -1,6 +1,7 @@
 """Support for the end-to-end suite: the fake platform's control API, the page driver's reports,
 the program under test and bounded waits. Everything here runs inside tests/harness/qenv.py."""
 
+import argparse
 import html
 import json
 import os
@@ -8,6 +9,7 @@ import shutil
 import subprocess
 import sys
 import time
+import unittest
 import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -45,6 +47,21 @@ def reexec_inside(script, argv):
     command = [sys.executable, os.path.join(HARNESS, "qenv.py"), "--xvfb", "--",
                sys.executable, os.path.abspath(script)] + list(argv)
     os.execv(sys.executable, command)
+
+
+def run_suite(script, argv, use_binary):
+    """The main of a suite run as `<script> --binary <program> [unittest arguments]`: hands the
+    program's path to `use_binary`, moves into the private environment, runs the tests and gives
+    the exit status (a failure also when no test ran)."""
+    parser = argparse.ArgumentParser(add_help=False)
+    parser.add_argument("--binary", required=True)
+    known, rest = parser.parse_known_args(argv)
+    use_binary(os.path.abspath(known.binary))
+    if not inside_environment():
+        reexec_inside(script, argv)
+    result = unittest.main(module="__main__", argv=[sys.argv[0]] + rest, exit=False,
+                           testRunner=unittest.TextTestRunner(verbosity=2)).result
+    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
 
 
 # ---- the fake platform -------------------------------------------------------------------------

@@ -5,7 +5,6 @@ private environment, driven from the panel page, with fake `spd-say` and `xdg-op
     page_commands_test.py --binary <path of quvel-ostrel> [unittest arguments]
 """
 
-import argparse
 import json
 import os
 import sys
@@ -186,18 +185,10 @@ class NoEngineTest(CommandsCase):
         self.assertEqual(self.call("tts_speak", {"text": "  "}), {"value": None})
 
 
-def main(argv):
+def use_binary(path):
     global BINARY
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--binary", required=True)
-    known, rest = parser.parse_known_args(argv)
-    BINARY = os.path.abspath(known.binary)
-    if not e2e.inside_environment():
-        e2e.reexec_inside(__file__, argv)
-    result = unittest.main(module=__name__, argv=[sys.argv[0]] + rest, exit=False,
-                           testRunner=unittest.TextTestRunner(verbosity=2)).result
-    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
+    BINARY = path
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(e2e.run_suite(__file__, sys.argv[1:], use_binary))

@@ -5,7 +5,6 @@ real program's main window (under Xvfb in the private environment).
     plugins_menu_test.py --binary <path of quvel-ostrel> [unittest arguments]
 """
 
-import argparse
 import os
 import subprocess
 import sys
@@ -155,18 +154,10 @@ class MenuTest(unittest.TestCase):
         self.assertTrue(self.program.alive(), self.program.describe())
 
 
-def main(argv):
+def use_binary(path):
     global BINARY
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--binary", required=True)
-    known, rest = parser.parse_known_args(argv)
-    BINARY = os.path.abspath(known.binary)
-    if not e2e.inside_environment():
-        e2e.reexec_inside(__file__, argv)
-    result = unittest.main(module=__name__, argv=[sys.argv[0]] + rest, exit=False,
-                           testRunner=unittest.TextTestRunner(verbosity=2)).result
-    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
+    BINARY = path
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(e2e.run_suite(__file__, sys.argv[1:], use_binary))

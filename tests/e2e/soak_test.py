@@ -8,7 +8,6 @@ with about the memory it had before (both figures are printed).
     soak_test.py --binary <path of quvel-ostrel> [unittest arguments]
 """
 
-import argparse
 import collections
 import json
 import os
@@ -176,17 +175,5 @@ class SoakTest(commands.CommandsCase):
         self.assertLess(after - before, MEMORY_SLACK_MIB * 1024, "resident memory grew during the soak")
 
 
-def main(argv):
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--binary", required=True)
-    known, rest = parser.parse_known_args(argv)
-    commands.BINARY = os.path.abspath(known.binary)
-    if not e2e.inside_environment():
-        e2e.reexec_inside(__file__, argv)
-    result = unittest.main(module=__name__, argv=[sys.argv[0]] + rest, exit=False,
-                           testRunner=unittest.TextTestRunner(verbosity=2)).result
-    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(e2e.run_suite(__file__, sys.argv[1:], lambda path: setattr(commands, "BINARY", path)))

@@ -9,7 +9,6 @@ Xvfb runs without a window manager: nobody acts on maximize and fullscreen reque
 the test checks that the request went out, not that the window changed.
 """
 
-import argparse
 import ctypes
 import http.server
 import json
@@ -667,18 +666,10 @@ class LastWindowTest(WindowsCase):
         self.assertEqual(code, 0)
 
 
-def main(argv):
+def use_binary(path):
     global BINARY
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--binary", required=True)
-    known, rest = parser.parse_known_args(argv)
-    BINARY = os.path.abspath(known.binary)
-    if not e2e.inside_environment():
-        e2e.reexec_inside(__file__, argv)
-    result = unittest.main(module=__name__, argv=[sys.argv[0]] + rest, exit=False,
-                           testRunner=unittest.TextTestRunner(verbosity=2)).result
-    return 0 if result.wasSuccessful() and result.testsRun > 0 else 1
+    BINARY = path
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(e2e.run_suite(__file__, sys.argv[1:], use_binary))
