@@ -2,6 +2,8 @@
 // "busy", the stamp reads 0), and the application says so once per process. Each test here runs in
 // a process of its own (see CMakeLists.txt), so each sees the first warning of its process.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include <sys/stat.h>
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "src/signin/signin_jobs.h"
 #include "src/signin/signout_watch.h"
 #include "src/signin/watermark.h"
 #include "stderr_capture.h"
@@ -39,6 +42,11 @@ std::string warning_for(const std::string& dir) {
          dir + "\n";
 }
 
+std::string read_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
 WatchedWindow quiet_window() {
   return WatchedWindow{[] { return true; }, [](std::function<void()>) { return true; },
                        [](const std::string&) { return true; }};
@@ -58,6 +66,25 @@ TEST(SigninDirWarning, WatcherSaysOnceThatTheDirectoryIsRefused) {
   EXPECT_TRUE(poll_signed_out_elsewhere(quiet_window(), "https://app.quvel.io/"));
   EXPECT_EQ(second.finish(), "") << "once per process";
   ::unsetenv("QUVEL_SIGNIN_DIR");
+}
+
+TEST(SigninDirWarning, JobsSayBusyAndWarnOnce) {
+  LinkedSigninDir dir;
+  StderrCapture first;
+  JobResult minted = mint_job(dir.link, "access-token");
+  EXPECT_EQ(first.finish(), warning_for(dir.link) + "[quvel-signin] mint: busy\n");
+  ASSERT_FALSE(minted.ok());
+  EXPECT_EQ(minted.error().word(), "busy");
+
+  StderrCapture second;
+  JobResult forgot = forget_job(dir.link);
+  EXPECT_EQ(second.finish(), "[quvel-signin] forget: busy\n") << "once per process";
+  ASSERT_FALSE(forgot.ok());
+  EXPECT_EQ(forgot.error().word(), "busy");
+
+  EXPECT_FALSE(std::filesystem::exists(dir.target + "/device.lock"));
+  EXPECT_EQ(read_text(dir.target + "/signed-out-at"), "1735600000000\n")
+      << "nothing was written behind the link";
 }
 
 }  // namespace
