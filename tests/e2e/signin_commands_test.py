@@ -31,6 +31,8 @@ LOG = "[quvel-signin] "
 SIGNED_OUT_LINE = LOG + "signed out elsewhere: clearing this app's cookies and showing the sign-in wall"
 CLEARS_LINE = LOG + "forget: this app clears its cookies now"
 
+REFRESH_PATH = "/api/auth/refresh"
+HANDOFF_PATH = "/api/sso/session"
 TICKET_PATH = "/api/sso/ticket"
 SESSION_PATH = "/api/sso/client-session"
 LOGOUT_PATH = "/api/auth/logout"
@@ -43,7 +45,9 @@ PAGE_TICKET = "tk_page_ticket_9876543210"
 MINTED_REFRESH = "minted-refresh/token+ABCDEFGH=="
 SHARED_REFRESH = "shared-refresh.token~IJKLMNOP"
 SESSION_ACCESS = "session-access-token-xyz"
-SECRETS = (STORED_REFRESH, ACCESS, TICKET, PAGE_TICKET, MINTED_REFRESH, SHARED_REFRESH, SESSION_ACCESS)
+ROTATED_REFRESH = "rotated-refresh-token-QRSTUVWX"
+SECRETS = (STORED_REFRESH, ACCESS, TICKET, PAGE_TICKET, MINTED_REFRESH, SHARED_REFRESH, SESSION_ACCESS,
+           ROTATED_REFRESH)
 
 # The body of an async function: the command's answer, or its rejection text.
 CALL = """
@@ -303,6 +307,24 @@ class PageCommandsTest(SigninCase):
         self.assertEqual(self.signin_lines(self.a)[-1], LOG + "adopt: shared record written")
         self.assertEqual(self.state_mode(), "shared sign-in: signed in\n")
 
+        # A sibling started now signs in with the shared record: it refreshes the page's refresh
+        # token and opens the hand-off page.
+        self.platform.route(REFRESH_PATH, body=json.dumps({"token": SESSION_ACCESS, "refreshToken": ROTATED_REFRESH}))
+        self.platform.page(HANDOFF_PATH, "handoff")
+        since = self.platform.mark()
+        sibling = self.program("signin-c", args=[PANEL_URL + "&who=c"])
+        try:
+            hello = self.driver.wait_hello("the sibling's first page", lambda h: h["data"]["panel_url"]
+                                           == PANEL_URL + "&who=c", since, FIRST_START_SECONDS)
+            self.assertEqual(hello["data"]["role"], "handoff")
+            refresh = self.api_requests(since)[0]
+            self.assertEqual((refresh["path"], refresh["body"]),
+                             (REFRESH_PATH, json.dumps({"refreshToken": SHARED_REFRESH}, separators=(",", ":"))))
+            self.assertEqual(sibling.stderr_lines(LOG + "start:"), [LOG + "start: shared session \u2192 ticket hand-off"])
+        finally:
+            sibling.stop()
+        self.assertEqual(json.loads(e2e.lookup_shared_record())["refresh_token"], ROTATED_REFRESH)
+
     def test_4_commands_from_another_page_say_no(self):
         self.platform.page("/foreign", "foreign")
         hello = self.latest(self.START_B)
@@ -320,7 +342,7 @@ class PageCommandsTest(SigninCase):
         self.driver.run(foreign, "setTimeout(() => { location.href = %s; }, 30); return 1;" % json.dumps(self.START_B))
         self.driver.wait_hello("b back on its panel", lambda h: h["data"]["panel_url"] == self.START_B
                                and h["data"]["role"] == "panel", since)
-        self.assertEqual(json.loads(e2e.lookup_shared_record())["refresh_token"], SHARED_REFRESH)
+        self.assertEqual(json.loads(e2e.lookup_shared_record())["refresh_token"], ROTATED_REFRESH)
 
     def reloads(self, since, target_part):
         return [r for r in e2e.page_requests(self.platform, since)
@@ -337,7 +359,7 @@ class PageCommandsTest(SigninCase):
         self.assertIsNone(e2e.lookup_shared_record())
         (logout,) = self.api_requests(since)
         self.assertEqual(logout["path"], LOGOUT_PATH)
-        self.assertEqual(logout["body"], json.dumps({"everywhere": True, "refreshToken": SHARED_REFRESH},
+        self.assertEqual(logout["body"], json.dumps({"everywhere": True, "refreshToken": ROTATED_REFRESH},
                                                     separators=(",", ":")))
         self.assertIn(LOG + "forget: record removed", self.signin_lines(self.a))
 
