@@ -9,26 +9,26 @@
 // header that src/main/command_dispatcher.cpp includes. Adding a command: a line here and its body.
 #pragma once
 
-#define QUVEL_PAGE_COMMANDS(X)         \
-  X(tts_stop, main_thread)             \
-  X(tts_speak, main_thread)            \
-  X(tts_available, main_thread)        \
-  X(quvel_gate_open, no_case)          \
-  X(quvel_gate_show, no_case)          \
-  X(quvel_app_ready, no_case)          \
-  X(quvel_window_ctl, no_case)         \
-  X(quvel_open_window, no_case)        \
-  X(quvel_open_app_window, no_case)    \
-  X(quvel_update_begin, main_thread)   \
-  X(quvel_update_chunk, main_thread)   \
-  X(quvel_update_install, main_thread) \
-  X(quvel_signin_state, main_thread)   \
-  X(quvel_signin_mint, run_time)       \
-  X(quvel_signin_share, run_time)      \
-  X(quvel_signin_forget, run_time)     \
+#define QUVEL_PAGE_COMMANDS(X)          \
+  X(tts_stop, main_thread)              \
+  X(tts_speak, main_thread)             \
+  X(tts_available, main_thread)         \
+  X(quvel_gate_open, no_case)           \
+  X(quvel_gate_show, no_case)           \
+  X(quvel_app_ready, no_case)           \
+  X(quvel_window_ctl, no_case)          \
+  X(quvel_open_window, no_case)         \
+  X(quvel_open_app_window, no_case)     \
+  X(quvel_update_begin, main_thread)    \
+  X(quvel_update_chunk, main_thread)    \
+  X(quvel_update_install, main_thread)  \
+  X(quvel_signin_state, main_thread)    \
+  X(quvel_signin_mint, run_time)        \
+  X(quvel_signin_share, run_time)       \
+  X(quvel_signin_forget, run_time)      \
   X(quvel_signin_forget_here, run_time) \
-  X(ulvo_devtools, no_case)            \
-  X(ulvo_private_window, no_case)      \
+  X(ulvo_devtools, no_case)             \
+  X(ulvo_private_window, no_case)       \
   X(ulvo_set_options, no_case)
 
 #include <algorithm>

@@ -39,8 +39,8 @@ void run_record_command(Invoke& invoke, std::string_view key, RecordJob job) {
     pello::resolve_command(invoke, false);
     return;
   }
-  auto outcome = signin::await_job(
-      [job, dir = shared_signin::signin_dir(), text = std::move(*text)] { return job(dir, text); });
+  auto outcome =
+      signin::await_job([job, dir = shared_signin::signin_dir(), text = std::move(*text)] { return job(dir, text); });
   if (pello::reject_if_failed(invoke, outcome)) return;
   pello::resolve_command(invoke, *outcome);
 }

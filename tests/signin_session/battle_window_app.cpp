@@ -30,18 +30,18 @@ int main(int argc, char** argv) {
 
   pello::Builder builder;
   builder.command_handler(quvel::handle_page_command);
-  builder.setup([env = std::move(env), battle = std::string(argv[2])](pello::App& app) mutable
-                -> pello::Result<pello::Ok> {
-    if (auto main_window = quvel::setup_app(app, std::move(env)); !main_window.ok()) return main_window;
-    pello::WindowSettings settings;
-    settings.label = "quvel-battle-1";
-    settings.url = battle;
-    settings.title = "battle";
-    settings.inner_size = {640, 480};
-    auto made = pello::create_webview_window(app, std::move(settings));
-    if (!made.ok()) return pello::Err{made.error()};
-    return pello::Ok{};
-  });
+  builder.setup(
+      [env = std::move(env), battle = std::string(argv[2])](pello::App& app) mutable -> pello::Result<pello::Ok> {
+        if (auto main_window = quvel::setup_app(app, std::move(env)); !main_window.ok()) return main_window;
+        pello::WindowSettings settings;
+        settings.label = "quvel-battle-1";
+        settings.url = battle;
+        settings.title = "battle";
+        settings.inner_size = {640, 480};
+        auto made = pello::create_webview_window(app, std::move(settings));
+        if (!made.ok()) return pello::Err{made.error()};
+        return pello::Ok{};
+      });
   pello::App& app =
       pello::build_app(std::move(builder), quvel::config::build_app_context(quvel::config::make_asset_table()));
   pello::run_event_loop(app);

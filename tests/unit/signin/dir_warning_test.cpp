@@ -83,8 +83,7 @@ TEST(SigninDirWarning, JobsSayBusyAndWarnOnce) {
   EXPECT_EQ(forgot.error().word(), "busy");
 
   EXPECT_FALSE(std::filesystem::exists(dir.target + "/device.lock"));
-  EXPECT_EQ(read_text(dir.target + "/signed-out-at"), "1735600000000\n")
-      << "nothing was written behind the link";
+  EXPECT_EQ(read_text(dir.target + "/signed-out-at"), "1735600000000\n") << "nothing was written behind the link";
 }
 
 }  // namespace
