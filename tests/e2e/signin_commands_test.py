@@ -353,8 +353,8 @@ class PageCommandsTest(SigninCase):
             self.driver.run(self.latest(start), SET_COOKIE % json.dumps("qv_e2e=%s; Path=/; Secure; Max-Age=600" % who))
         stamp_before = self.stamp()
         since = self.platform.mark()
-        started = time.monotonic()
         self.assertEqual(self.call(self.latest(self.START_A), "quvel_signin_forget"), {"value": True})
+        answered = time.monotonic()
         self.assertGreater(self.stamp(), stamp_before)
         self.assertIsNone(e2e.lookup_shared_record())
         (logout,) = self.api_requests(since)
@@ -365,7 +365,8 @@ class PageCommandsTest(SigninCase):
 
         reload_b = self.wait("b's watcher to reload its start address",
                              lambda: self.reloads(since, lambda t: t.endswith("who=b"))[:1], 6)[0]
-        self.assertLess(time.monotonic() - started, 3.5)
+        # One watch period (1.5 s), with room for clearing the data and reading the server's record.
+        self.assertLess(time.monotonic() - answered, 2.5)
         self.assertNotIn("qv_e2e", e2e.header(reload_b, "Cookie") or "")
         # forget leaves this program's watermark alone: its own watcher acts on the stamp too.
         self.wait("a's own watcher to reload", lambda: self.reloads(since, lambda t: t.endswith("who=a")), 6)
