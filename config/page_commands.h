@@ -22,11 +22,11 @@
   X(quvel_update_begin, main_thread)    \
   X(quvel_update_chunk, main_thread)    \
   X(quvel_update_install, main_thread)  \
-  X(quvel_signin_state, no_case)        \
-  X(quvel_signin_mint, no_case)         \
-  X(quvel_signin_share, no_case)        \
-  X(quvel_signin_forget, no_case)       \
-  X(quvel_signin_forget_here, no_case)  \
+  X(quvel_signin_state, main_thread)    \
+  X(quvel_signin_mint, run_time)        \
+  X(quvel_signin_share, run_time)       \
+  X(quvel_signin_forget, run_time)      \
+  X(quvel_signin_forget_here, run_time) \
   X(ulvo_devtools, no_case)             \
   X(ulvo_private_window, no_case)       \
   X(ulvo_set_options, no_case)

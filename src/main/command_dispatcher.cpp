@@ -6,6 +6,7 @@
 
 #include "config/page_commands.h"
 #include "pello/core/async.h"
+#include "src/signin/signin_commands.h"
 #include "src/speech/speech_commands.h"
 #include "src/update/update_commands.h"
 #include "src/windows/window_commands.h"

@@ -1,5 +1,8 @@
 #include "src/signin/signin_hooks.h"
 
+#include <functional>
+#include <utility>
+
 #include "src/signin/signin_switch.h"
 
 namespace quvel::signin {
@@ -7,7 +10,7 @@ namespace quvel::signin {
 WatchedWindow watched_window(const pello::WebviewWindow& window) {
   return WatchedWindow{
       [window] { return pello::webview_url(window).ok(); },
-      [window] { (void)pello::clear_browsing_data(window); },
+      [window](std::function<void()> then) { return pello::clear_browsing_data(window, std::move(then)).ok(); },
       [window](const std::string& url) { return pello::navigate_webview(window, url).ok(); },
   };
 }

@@ -10,19 +10,25 @@
 #include "pello/url/url.h"
 #include "shared_signin/signin_dir.h"
 #include "shared_signin/signout_stamp.h"
+#include "src/signin/signin_dir_check.h"
 #include "src/signin/signin_log.h"
 #include "src/signin/watermark.h"
 
 namespace quvel::signin {
 
 bool poll_signed_out_elsewhere(const WatchedWindow& window, std::string_view start_url) {
-  const std::int64_t stamp = shared_signin::read_signed_out_at(shared_signin::signin_dir());
+  const std::string dir = shared_signin::signin_dir();
+  warn_if_signin_dir_refused(dir);
+  const std::int64_t stamp = shared_signin::read_signed_out_at(dir);
   if (stamp > signed_out_watermark.load()) {
     signed_out_watermark.exchange(stamp);
     write_signin_log("signed out elsewhere: clearing this app's cookies and showing the sign-in wall");
-    window.clear_browsing_data();
     auto parsed = pello::url::parse(start_url);
-    if (parsed.ok()) return window.navigate(parsed.value().href());
+    if (parsed.ok()) {
+      return window.clear_browsing_data(
+          [navigate = window.navigate, address = parsed.value().href()] { (void)navigate(address); });
+    }
+    (void)window.clear_browsing_data({});
   }
   return window.webview_url();
 }

@@ -13,16 +13,22 @@ namespace quvel::signin {
 
 // The three operations the poll needs of the main window; each may be called from any thread.
 struct WatchedWindow {
-  std::function<bool()> webview_url;                     // true while the window's webview can be reached
-  std::function<void()> clear_browsing_data;             // all website data, of all time
-  std::function<bool(const std::string& url)> navigate;  // true when the load reached the webview
+  // True while the window's webview can be reached.
+  std::function<bool()> webview_url;
+  // Starts removing all website data, of all time; `then` (when given) runs on the event loop once
+  // the removal has finished. False when the request could not reach the webview: `then` never runs.
+  std::function<bool(std::function<void()> then)> clear_browsing_data;
+  // True when the load reached the webview.
+  std::function<bool(const std::string& url)> navigate;
 };
 
 inline constexpr std::chrono::milliseconds signout_watch_period{1500};
 
 // Compares the stamp in the sign-in directory with signed_out_watermark. A newer stamp raises the
-// watermark, is logged, clears the window's website data and reloads start_url. Gives false once
-// the window's webview can no longer be reached.
+// watermark, is logged and clears the window's website data; start_url is loaded once the clearing
+// has finished, so the reload carries no old cookie. Gives false once the window's webview can no
+// longer be reached (for an acting poll: when the clearing request could not reach it). A sign-in
+// directory that the library refuses is reported once (warn_if_signin_dir_refused).
 bool poll_signed_out_elsewhere(const WatchedWindow& window, std::string_view start_url);
 
 // Sleeps `period`, then polls, until a poll gives false.

@@ -385,6 +385,28 @@ def clear_shared_record():
     subprocess.run(["secret-tool", "clear"] + VAULT_ATTRIBUTES, capture_output=True, timeout=20)
 
 
+class BusWithoutSecrets:
+    """A session bus of its own on which nothing offers the Secret Service (the configuration of
+    tests/harness/qenv.py, with an empty service folder); `address` is its DBUS_SESSION_BUS_ADDRESS."""
+
+    def __init__(self, folder):
+        sys.path.insert(0, HARNESS)
+        import qenv  # noqa: E402
+        os.makedirs(folder, mode=0o700, exist_ok=True)
+        self.proc = subprocess.Popen(["dbus-daemon", "--nofork", "--print-address=1", "--config-file",
+                                      qenv.session_bus_config(folder)],
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.address = self.proc.stdout.readline().decode().strip()
+        if not self.address:
+            self.stop()
+            raise AssertionError("the bus without a Secret Service did not start")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            self.proc.wait(timeout=10)
+
+
 def screenshot(path, display=None):
     """Saves the whole display as a PNG picture at `path` (for failure reports)."""
     import ctypes

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -26,10 +27,12 @@ const std::string kStartUrl = "https://app.quvel.io/app/ostrel?standalone=1&sv=2
 const std::string kLogLine =
     "[quvel-signin] signed out elsewhere: clearing this app's cookies and showing the sign-in wall\n";
 
-// Records each call as "url", "clear" or "navigate <address>".
+// Records each call as "url", "clear", "cleared" or "navigate <address>". A clearing finishes only
+// when the test says so (finish_clearing), as WebKit's removal finishes some time after it began.
 struct RecordingWindow {
   std::mutex mutex;
   std::vector<std::string> calls;
+  std::vector<std::function<void()>> pending_clearings;
   bool reachable = true;
   bool navigation_reaches = true;
 
@@ -41,6 +44,18 @@ struct RecordingWindow {
     std::lock_guard<std::mutex> lock(mutex);
     return std::exchange(calls, {});
   }
+  // Runs what waits for the clearings begun so far, as the event loop would once they finished.
+  void finish_clearing() {
+    std::vector<std::function<void()>> done;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      done = std::exchange(pending_clearings, {});
+    }
+    for (auto& then : done) {
+      note("cleared");
+      if (then) then();
+    }
+  }
 
   WatchedWindow handle() {
     return WatchedWindow{
@@ -48,7 +63,13 @@ struct RecordingWindow {
           note("url");
           return reachable;
         },
-        [this] { note("clear"); },
+        [this](std::function<void()> then) {
+          note("clear");
+          if (!reachable) return false;
+          std::lock_guard<std::mutex> lock(mutex);
+          pending_clearings.push_back(std::move(then));
+          return true;
+        },
         [this](const std::string& url) {
           note("navigate " + url);
           return navigation_reaches;
@@ -96,8 +117,10 @@ TEST_F(SignoutPoll, NewerStampActsOnceThenOnlyLargerStampsCount) {
   auto [result, log] = poll();
   EXPECT_TRUE(result);
   EXPECT_EQ(log, kLogLine);
-  EXPECT_EQ(window_.take(), (Calls{"clear", "navigate " + kStartUrl}));
+  EXPECT_EQ(window_.take(), Calls{"clear"}) << "no load while the website data is still being cleared";
   EXPECT_EQ(signed_out_watermark.load(), 1735600000000);
+  window_.finish_clearing();
+  EXPECT_EQ(window_.take(), (Calls{"cleared", "navigate " + kStartUrl}));
 
   // The same stamp again, then a smaller one: nothing but the reachability check.
   auto [same_result, same_log] = poll();
@@ -115,7 +138,8 @@ TEST_F(SignoutPoll, NewerStampActsOnceThenOnlyLargerStampsCount) {
   write_stamp("1735600000001\n");
   auto [next_result, next_log] = poll();
   EXPECT_EQ(next_log, kLogLine);
-  EXPECT_EQ(window_.take(), (Calls{"clear", "navigate " + kStartUrl}));
+  window_.finish_clearing();
+  EXPECT_EQ(window_.take(), (Calls{"clear", "cleared", "navigate " + kStartUrl}));
   EXPECT_EQ(signed_out_watermark.load(), 1735600000001);
 }
 
@@ -146,7 +170,8 @@ TEST_F(SignoutPoll, NavigatesToTheParsedStartAddress) {
   write_stamp("7");
   auto [result, log] = poll("HTTPS://App.Quvel.IO:443/a/../room?id=4 2#top");
   EXPECT_TRUE(result);
-  EXPECT_EQ(window_.take(), (Calls{"clear", "navigate https://app.quvel.io/room?id=4%202#top"}));
+  window_.finish_clearing();
+  EXPECT_EQ(window_.take(), (Calls{"clear", "cleared", "navigate https://app.quvel.io/room?id=4%202#top"}));
 }
 
 TEST_F(SignoutPoll, UnparsableStartAddressClearsAndReportsReachability) {
@@ -164,11 +189,23 @@ TEST_F(SignoutPoll, WindowGoneGivesFalse) {
   EXPECT_FALSE(poll().first) << "idle poll";
 
   write_stamp("9");
-  window_.navigation_reaches = false;
+  window_.take();
   auto [result, log] = poll();
-  EXPECT_FALSE(result) << "an acting poll whose navigation cannot reach the window";
+  EXPECT_FALSE(result) << "an acting poll whose clearing cannot reach the window";
   EXPECT_EQ(log, kLogLine);
   EXPECT_EQ(signed_out_watermark.load(), 9);
+  window_.finish_clearing();
+  EXPECT_EQ(window_.take(), Calls{"clear"}) << "nothing is loaded into a window that is gone";
+}
+
+TEST_F(SignoutPoll, LoadFailureAfterTheClearingLeavesTheNextPollToNotice) {
+  write_stamp("11");
+  window_.navigation_reaches = false;
+  EXPECT_TRUE(poll().first) << "the clearing reached the window";
+  window_.finish_clearing();
+  window_.reachable = false;
+  EXPECT_FALSE(poll().first) << "the window is gone by the next poll";
+  EXPECT_EQ(window_.take(), (Calls{"clear", "cleared", "navigate " + kStartUrl, "url"}));
 }
 
 TEST_F(SignoutPoll, FocusHookPollsOnGainedFocusOnly) {
@@ -190,7 +227,9 @@ TEST_F(SignoutPoll, FocusHookPollsOnGainedFocusOnly) {
 
   focus_hook(window_.handle(), kStartUrl, event(K::focused, true));
   EXPECT_EQ(capture.finish(), kLogLine);
-  EXPECT_EQ(window_.take(), (Calls{"clear", "navigate " + kStartUrl}));
+  EXPECT_EQ(window_.take(), Calls{"clear"});
+  window_.finish_clearing();
+  EXPECT_EQ(window_.take(), (Calls{"cleared", "navigate " + kStartUrl}));
   EXPECT_EQ(signed_out_watermark.load(), 100);
 }
 
@@ -201,7 +240,7 @@ TEST_F(SignoutPoll, WatcherLoopPollsUntilTheWindowIsGone) {
                          times.push_back(Clock::now());
                          return ++polls < 4;
                        },
-                       [] {}, [](const std::string&) { return true; }};
+                       [](std::function<void()>) { return true; }, [](const std::string&) { return true; }};
   const auto start = Clock::now();
   signout_watcher_loop(window, kStartUrl, milliseconds(40));
   EXPECT_EQ(polls.load(), 4);
@@ -217,7 +256,7 @@ TEST_F(SignoutPoll, WatcherThreadFirstPollsAfterOneAndAHalfSecondsAndEnds) {
                          if (++*count == 1) polled->set_value(Clock::now());
                          return false;
                        },
-                       [] {}, [](const std::string&) { return true; }};
+                       [](std::function<void()>) { return true; }, [](const std::string&) { return true; }};
   const auto start = Clock::now();
   start_signout_watcher_thread(window, kStartUrl);
   auto first = polled->get_future();
