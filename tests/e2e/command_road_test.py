@@ -14,7 +14,6 @@ import os
 import re
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
@@ -42,7 +41,7 @@ return true;
 """
 
 
-class CommandRoadTest(commands.CommandsCase):
+class CommandRoadTest(e2e.PanelCase):
     @classmethod
     def setUpClass(cls):
         cls.start("command-road")
@@ -94,4 +93,4 @@ class CommandRoadTest(commands.CommandsCase):
 
 
 if __name__ == "__main__":
-    sys.exit(e2e.run_suite(__file__, sys.argv[1:], lambda path: setattr(commands, "BINARY", path)))
+    sys.exit(e2e.run_suite(__file__, sys.argv[1:]))

@@ -49,14 +49,19 @@ def reexec_inside(script, argv):
     os.execv(sys.executable, command)
 
 
-def run_suite(script, argv, use_binary):
+BINARY = None  # the program under test, set by run_suite
+FIRST_START_SECONDS = 45
+
+def run_suite(script, argv, use_binary=lambda path: None):
     """The main of a suite run as `<script> --binary <program> [unittest arguments]`: hands the
     program's path to `use_binary`, moves into the private environment, runs the tests and gives
     the exit status (a failure also when no test ran)."""
     parser = argparse.ArgumentParser(add_help=False)
     parser.add_argument("--binary", required=True)
     known, rest = parser.parse_known_args(argv)
-    use_binary(os.path.abspath(known.binary))
+    global BINARY
+    BINARY = os.path.abspath(known.binary)
+    use_binary(BINARY)
     if not inside_environment():
         reexec_inside(script, argv)
     result = unittest.main(module="__main__", argv=[sys.argv[0]] + rest, exit=False,
@@ -461,3 +466,71 @@ def screenshot(path, display=None):
         return True
     finally:
         xlib.XCloseDisplay(dpy)
+
+
+# ---- a program and its panel page, driven by calls ----------------------------------------------
+
+# The body of an async function: the command's answer, or its rejection.
+CALL = """
+try {
+  return {value: await window.__PELLO__.core.invoke(%s, %s)};
+} catch (e) {
+  return {error: e};
+}
+"""
+
+CALL_BYTES = """
+try {
+  return {value: await window.__PELLO__.core.invoke(%s, new Uint8Array([1, 2, 3]))};
+} catch (e) {
+  return {error: e};
+}
+"""
+
+
+def tool_calls(path):
+    """The fake tool's finished records: one argument per line, a blank line after each call (a
+    record still being written has no blank line yet and is left out)."""
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        records = f.read().split("\n\n")[:-1]
+    return [record.split("\n") for record in records]
+
+
+class PanelCase(unittest.TestCase):
+    """One run of the program per class (shared sign-in off) and the first report of its panel page."""
+
+    program = None
+
+    @classmethod
+    def start(cls, name, before_start=None):
+        cls.platform = Platform()
+        cls.platform.reset()
+        cls.platform.page("/app/ostrel", "panel")
+        cls.driver = Driver(cls.platform)
+        program = Program(BINARY, name, env={"QUVEL_SHARED_SIGNIN": "0"})
+        if before_start:
+            before_start(program)
+        cls.program = program.start()
+        try:
+            cls.hello = cls.driver.wait_hello("the panel page", lambda h: h["data"]["role"] == "panel",
+                                              0, FIRST_START_SECONDS)
+        except TimedOut as timed_out:
+            state = program.describe()
+            program.stop()
+            raise AssertionError("%s\n%s" % (timed_out, state)) from None
+
+    @classmethod
+    def tearDownClass(cls):
+        if cls.program is not None:
+            cls.program.stop()
+
+    def call(self, name, args=None):
+        return self.driver.run(self.hello, CALL % (json.dumps(name), json.dumps(args if args is not None else {})))
+
+    def call_bytes(self, name):
+        return self.driver.run(self.hello, CALL_BYTES % json.dumps(name))
+
+    def spd_say_calls(self):
+        return tool_calls(os.path.join(self.program.folder, "spd-say.log"))

@@ -9,36 +9,15 @@ import json
 import os
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
-
-BINARY = None
-FIRST_START_SECONDS = 45
 
 READER_MISSING_TEXT = ("invalid args `text` for command `tts_speak`: command tts_speak missing "
                        "required key text")
 READER_BYTES_DATA = ("invalid args `data` for command `quvel_update_chunk`: command "
                      "quvel_update_chunk expected a value for key data but the IPC call used a bytes "
                      "payload")
-
-# The body of an async function: the command's answer, or its rejection.
-CALL = """
-try {
-  return {value: await window.__PELLO__.core.invoke(%s, %s)};
-} catch (e) {
-  return {error: e};
-}
-"""
-
-CALL_BYTES = """
-try {
-  return {value: await window.__PELLO__.core.invoke(%s, new Uint8Array([1, 2, 3]))};
-} catch (e) {
-  return {error: e};
-}
-"""
 
 LISTEN = """
 window.__progress = [];
@@ -47,53 +26,7 @@ return true;
 """
 
 
-def tool_calls(path):
-    """The fake tool's finished records: one argument per line, a blank line after each call (a
-    record still being written has no blank line yet and is left out)."""
-    if not os.path.exists(path):
-        return []
-    with open(path, encoding="utf-8") as f:
-        records = f.read().split("\n\n")[:-1]
-    return [record.split("\n") for record in records]
-
-
-class CommandsCase(unittest.TestCase):
-    program = None
-
-    @classmethod
-    def start(cls, name, before_start=None):
-        cls.platform = e2e.Platform()
-        cls.platform.reset()
-        cls.platform.page("/app/ostrel", "panel")
-        cls.driver = e2e.Driver(cls.platform)
-        program = e2e.Program(BINARY, name, env={"QUVEL_SHARED_SIGNIN": "0"})
-        if before_start:
-            before_start(program)
-        cls.program = program.start()
-        try:
-            cls.hello = cls.driver.wait_hello("the panel page", lambda h: h["data"]["role"] == "panel",
-                                              0, FIRST_START_SECONDS)
-        except e2e.TimedOut as timed_out:
-            state = program.describe()
-            program.stop()
-            raise AssertionError("%s\n%s" % (timed_out, state)) from None
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.program is not None:
-            cls.program.stop()
-
-    def call(self, name, args=None):
-        return self.driver.run(self.hello, CALL % (json.dumps(name), json.dumps(args if args is not None else {})))
-
-    def call_bytes(self, name):
-        return self.driver.run(self.hello, CALL_BYTES % json.dumps(name))
-
-    def spd_say_calls(self):
-        return tool_calls(os.path.join(self.program.folder, "spd-say.log"))
-
-
-class SpeechAndUpdateTest(CommandsCase):
+class SpeechAndUpdateTest(e2e.PanelCase):
     @classmethod
     def setUpClass(cls):
         cls.start("page-commands")
@@ -164,11 +97,11 @@ class SpeechAndUpdateTest(CommandsCase):
         self.assertEqual(code, 0)
         self.assertTrue(0.3 <= ended <= 5.0, "ended %.2f s after the answer" % ended)
         opener = os.path.join(self.program.folder, "xdg-open.log")
-        e2e.wait_until("the opener's record", lambda: tool_calls(opener), 5)
-        self.assertEqual(tool_calls(opener), [[path]])
+        e2e.wait_until("the opener's record", lambda: e2e.tool_calls(opener), 5)
+        self.assertEqual(e2e.tool_calls(opener), [[path]])
 
 
-class NoEngineTest(CommandsCase):
+class NoEngineTest(e2e.PanelCase):
     @classmethod
     def setUpClass(cls):
         cls.start("no-engine", lambda program: os.remove(os.path.join(program.folder, "bin", "spd-say")))
@@ -185,10 +118,5 @@ class NoEngineTest(CommandsCase):
         self.assertEqual(self.call("tts_speak", {"text": "  "}), {"value": None})
 
 
-def use_binary(path):
-    global BINARY
-    BINARY = path
-
-
 if __name__ == "__main__":
-    sys.exit(e2e.run_suite(__file__, sys.argv[1:], use_binary))
+    sys.exit(e2e.run_suite(__file__, sys.argv[1:]))

@@ -9,13 +9,9 @@ import os
 import subprocess
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
-
-BINARY = None
-FIRST_START_SECONDS = 45
 
 # Builds a menu, reads it back, is refused a cycle, then shows it as the window's menu bar and
 # lets go of it again; the answer tells what the page saw.
@@ -101,29 +97,10 @@ def click_popup(fraction):
     e2e.wait_until("the popup menu to close", lambda: shown_popup_menu() is None, 10)
 
 
-class MenuTest(unittest.TestCase):
-    program = None
-
+class MenuTest(e2e.PanelCase):
     @classmethod
     def setUpClass(cls):
-        cls.platform = e2e.Platform()
-        cls.platform.reset()
-        cls.platform.page("/app/ostrel", "panel")
-        cls.driver = e2e.Driver(cls.platform)
-        program = e2e.Program(BINARY, "plugins-menu", env={"QUVEL_SHARED_SIGNIN": "0"})
-        cls.program = program.start()
-        try:
-            cls.hello = cls.driver.wait_hello("the panel page", lambda h: h["data"]["role"] == "panel",
-                                              0, FIRST_START_SECONDS)
-        except e2e.TimedOut as timed_out:
-            state = program.describe()
-            program.stop()
-            raise AssertionError("%s\n%s" % (timed_out, state)) from None
-
-    @classmethod
-    def tearDownClass(cls):
-        if cls.program is not None:
-            cls.program.stop()
+        cls.start("plugins-menu")
 
     def test_menu_through_the_page_api(self):
         seen = self.driver.run(self.hello, MENU_STEPS, seconds=20)
@@ -154,10 +131,5 @@ class MenuTest(unittest.TestCase):
         self.assertTrue(self.program.alive(), self.program.describe())
 
 
-def use_binary(path):
-    global BINARY
-    BINARY = path
-
-
 if __name__ == "__main__":
-    sys.exit(e2e.run_suite(__file__, sys.argv[1:], use_binary))
+    sys.exit(e2e.run_suite(__file__, sys.argv[1:]))

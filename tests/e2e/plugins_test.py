@@ -12,11 +12,9 @@ import os
 import subprocess
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
-import page_commands_test as commands  # noqa: E402  (the program with fake spd-say and xdg-open)
 
 GROUPS = """
 const P = window.__PELLO__;
@@ -58,7 +56,7 @@ return {drags: window.__drags, href: location.href};
 """
 
 
-class PluginsTest(commands.CommandsCase):
+class PluginsTest(e2e.PanelCase):
     @classmethod
     def setUpClass(cls):
         cls.start("plugins")
@@ -89,7 +87,7 @@ class PluginsTest(commands.CommandsCase):
 
     def test_files_dropped_on_an_opened_window_are_drag_events(self):
         since = self.platform.mark()
-        self.assertEqual(self.driver.run(self.hello, commands.CALL % (json.dumps("quvel_open_window"), json.dumps(
+        self.assertEqual(self.driver.run(self.hello, e2e.CALL % (json.dumps("quvel_open_window"), json.dumps(
             {"url": "https://app.quvel.io/app/ostrel/drop", "label": "private-drop", "title": "drop target"}))),
             {"value": None})
         page = self.driver.wait_hello("the page of the opened window", lambda h: h["data"]["role"] == "drop", since)
@@ -112,4 +110,4 @@ class PluginsTest(commands.CommandsCase):
 
 
 if __name__ == "__main__":
-    sys.exit(e2e.run_suite(__file__, sys.argv[1:], lambda path: setattr(commands, "BINARY", path)))
+    sys.exit(e2e.run_suite(__file__, sys.argv[1:]))

@@ -50,20 +50,6 @@ SECRETS = (STORED_REFRESH, ACCESS, TICKET, PAGE_TICKET, MINTED_REFRESH, SHARED_R
            ROTATED_REFRESH)
 
 # The body of an async function: the command's answer, or its rejection text.
-CALL = """
-try {
-  return {value: await window.__PELLO__.core.invoke(%s, %s)};
-} catch (e) {
-  return {error: e};
-}
-"""
-CALL_BYTES = """
-try {
-  return {value: await window.__PELLO__.core.invoke(%s, new Uint8Array([1, 2, 3]))};
-} catch (e) {
-  return {error: e};
-}
-"""
 # For a command that reloads the page: sent, not awaited.
 SEND = "window.__PELLO__.core.invoke(%s, {}).catch(() => {}); return true;"
 SET_COOKIE = "document.cookie = %s; return document.cookie;"
@@ -148,7 +134,7 @@ class SigninCase(unittest.TestCase):
         self.fail("%s\n%s" % (message, "\n".join(p.describe() for p in self.programs)))
 
     def call(self, hello, name, args=None, seconds=15):
-        return self.driver.run(hello, CALL % (json.dumps(name), json.dumps(args if args is not None else {})),
+        return self.driver.run(hello, e2e.CALL % (json.dumps(name), json.dumps(args if args is not None else {})),
                                seconds=seconds)
 
     def wait(self, what, check, seconds, interval=0.05):
@@ -231,7 +217,7 @@ class PageCommandsTest(SigninCase):
                 prefix = "invalid args `%s` for command `%s`: " % (key, name)
                 self.assertTrue(answer.get("error", "").startswith(prefix), answer)
         for name, key in (("quvel_signin_mint", "access"), ("quvel_signin_share", "ticket")):
-            answer = self.driver.run(hello, CALL_BYTES % json.dumps(name))
+            answer = self.driver.run(hello, e2e.CALL_BYTES % json.dumps(name))
             self.assertEqual(answer, {"error": bytes_payload(name, key)})
 
         self.assertEqual(self.api_requests(since), [])

@@ -13,11 +13,9 @@ import json
 import os
 import sys
 import time
-import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
-import page_commands_test as commands  # noqa: E402  (the program with fake spd-say and xdg-open)
 
 PANEL = "https://app.quvel.io/app/ostrel"
 MAIN_CALLS = 3000
@@ -100,7 +98,7 @@ def resident_kib(pid):
     raise AssertionError("no VmRSS for %d" % pid)
 
 
-class SoakTest(commands.CommandsCase):
+class SoakTest(e2e.PanelCase):
     @classmethod
     def setUpClass(cls):
         cls.start("soak")
@@ -170,10 +168,10 @@ class SoakTest(commands.CommandsCase):
 
         # Still answering, in every window.
         for hello in (self.hello, battle, private):
-            self.assertEqual(self.driver.run(hello, commands.CALL % (json.dumps("tts_available"), "{}")),
+            self.assertEqual(self.driver.run(hello, e2e.CALL % (json.dumps("tts_available"), "{}")),
                              {"value": True})
         self.assertLess(after - before, MEMORY_SLACK_MIB * 1024, "resident memory grew during the soak")
 
 
 if __name__ == "__main__":
-    sys.exit(e2e.run_suite(__file__, sys.argv[1:], lambda path: setattr(commands, "BINARY", path)))
+    sys.exit(e2e.run_suite(__file__, sys.argv[1:]))

@@ -35,21 +35,6 @@ DEFAULT_TITLE = "\u06a9\u0648\u0648\u0644"
 GATE_REFUSED = "gate: not the application's own page"
 READY_REFUSED = "ready: not the application's own page"
 
-CALL = """
-try {
-  return {value: await window.__PELLO__.core.invoke(%s, %s)};
-} catch (e) {
-  return {error: e};
-}
-"""
-
-CALL_BYTES = """
-try {
-  return {value: await window.__PELLO__.core.invoke(%s, new Uint8Array([1, 2, 3]))};
-} catch (e) {
-  return {error: e};
-}
-"""
 
 # "close" on the calling window: the page goes with it, so the step does not wait for the answer.
 CLOSE_NOW = "window.__PELLO__.core.invoke('quvel_window_ctl', {op: 'close'}); return true;"
@@ -325,11 +310,11 @@ class WindowsCase(unittest.TestCase):
         cls.x.stopping.set()
 
     def call(self, name, args=None, hello=None):
-        return self.driver.run(hello or self.main, CALL % (json.dumps(name), json.dumps(args if args is not None else {})))
+        return self.driver.run(hello or self.main, e2e.CALL % (json.dumps(name), json.dumps(args if args is not None else {})))
 
     def call_js(self, name, args_js, hello=None):
         """A call whose arguments are a script expression (for values JSON cannot write)."""
-        return self.driver.run(hello or self.main, CALL % (json.dumps(name), args_js))
+        return self.driver.run(hello or self.main, e2e.CALL % (json.dumps(name), args_js))
 
     def ctl(self, args, hello=None):
         return self.call("quvel_window_ctl", args, hello)
@@ -415,7 +400,7 @@ class WindowsTest(WindowsCase):
                              {"error": "quvel_window_ctl: unknown op"}, op)
         self.assertEqual(self.ctl({"width": 1}), {"error": reader_text("op", "quvel_window_ctl",
                                                                        "command quvel_window_ctl missing required key op")})
-        bytes_outcome = self.driver.run(self.main, CALL_BYTES % json.dumps("quvel_window_ctl"))
+        bytes_outcome = self.driver.run(self.main, e2e.CALL_BYTES % json.dumps("quvel_window_ctl"))
         self.assertEqual(bytes_outcome, {"error": reader_text(
             "op", "quvel_window_ctl",
             "command quvel_window_ctl expected a value for key op but the IPC call used a bytes payload")})
@@ -555,7 +540,7 @@ class WindowsTest(WindowsCase):
             with self.subTest(args=args_js):
                 outcome = self.call_js("quvel_open_window", args_js)
                 self.assertTrue(outcome.get("error", "").startswith(reader_text(key, "quvel_open_window")), outcome)
-        self.assertEqual(self.driver.run(self.main, CALL_BYTES % json.dumps("quvel_open_window")), {"error": reader_text(
+        self.assertEqual(self.driver.run(self.main, e2e.CALL_BYTES % json.dumps("quvel_open_window")), {"error": reader_text(
             "url", "quvel_open_window",
             "command quvel_open_window expected a value for key url but the IPC call used a bytes payload")})
         # A text that JSON cannot carry (a lone surrogate) fails in the shell, before any reader.
