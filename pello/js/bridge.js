@@ -190,6 +190,8 @@
       settle: settle,
       settleBytes: settleBytes,
       settleFromChannel: settleFromChannel,
+      isBytes: isBytes,
+      asUint8: asUint8,
     }),
     writable: false,
     configurable: false,

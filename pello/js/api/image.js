@@ -1,15 +1,8 @@
 
   // image: images the shell keeps for this document, each named by a resource id (rid).
   (function () {
-    function isBytes(value) {
-      return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
-    }
-
-    function asUint8(value) {
-      return value instanceof ArrayBuffer
-        ? new Uint8Array(value)
-        : new Uint8Array(value.buffer, value.byteOffset, value.byteLength);
-    }
+    const isBytes = internals.isBytes;
+    const asUint8 = internals.asUint8;
 
     function isU32(n) {
       return Number.isInteger(n) && n >= 0 && n <= 0xffffffff;
