@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "pello/plugins/path_dirs.h"
-#include "tests/unit/plugins/path_env_guard.h"
+#include "tests/support/env_guard.h"
 
 namespace pello::path_dirs {
 namespace {
@@ -42,7 +42,7 @@ class BaseDirectories : public ::testing::Test {
     std::ofstream(config + "/user-dirs.dirs", std::ios::binary) << text;
   }
 
-  path_test::EnvGuard env_;
+  test_support::EnvGuard env_;
   std::string root_;
   std::string home_;
 };

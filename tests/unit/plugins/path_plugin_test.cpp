@@ -8,7 +8,7 @@
 #include "pello/acl/core_groups.h"
 #include "pello/ipc/command.h"
 #include "pello/plugins/builtin.h"
-#include "tests/unit/plugins/path_env_guard.h"
+#include "tests/support/env_guard.h"
 
 namespace pello {
 namespace {
@@ -65,7 +65,7 @@ TEST(PathPlugin, ResolveStartsAtTheCurrentDirectory) {
 }
 
 TEST(PathPlugin, ResolveDirectory) {
-  path_test::EnvGuard env;
+  test_support::EnvGuard env;
   env.set("HOME", "/home/tester");
   env.set("XDG_DATA_HOME", "/xdg/data");
   env.set("XDG_RUNTIME_DIR", nullptr);

@@ -5,41 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "shared_signin/signin_dir.h"
+#include "tests/support/env_guard.h"
 
 namespace shared_signin {
 namespace {
 
-// Sets or unsets variables for one test and puts the old values back afterwards.
-class EnvGuard {
- public:
-  void set(const char* name, const char* value) {
-    remember(name);
-    if (value != nullptr) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~EnvGuard() {
-    for (auto& [name, value] : saved_) {
-      if (value) {
-        ::setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        ::unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  void remember(const char* name) {
-    for (auto& s : saved_) {
-      if (s.first == name) return;
-    }
-    const char* old = std::getenv(name);
-    saved_.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
-};
+using test_support::EnvGuard;
 
 TEST(HomeHash, MatchesKnownValues) {
   EXPECT_EQ(home_hash(""), 0x84222325u);

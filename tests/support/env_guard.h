@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace path_test {
+namespace test_support {
 
 class EnvGuard {
  public:
@@ -44,4 +44,4 @@ class EnvGuard {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-}  // namespace path_test
+}  // namespace test_support
