@@ -232,8 +232,15 @@
       const parse = JSON.parse;
       JSON.parse = function (text) { seen.push(String(text)); return parse.apply(this, arguments); };
       Object.defineProperty(Object.prototype, 'late', { get() { seen.push('late'); }, configurable: true });
+      // A callback of its own for any id the page's bridge does not know.
+      const get = Map.prototype.get;
+      Map.prototype.get = function (key) {
+        const found = get.call(this, key);
+        return found !== undefined ? found : { once: true, fn: (v) => seen.push('callback ' + JSON.stringify(v)) };
+      };
       await sleep(2500);
       JSON.parse = parse;
+      Map.prototype.get = get;
       delete Object.prototype.late;
       expectEq(seen.filter((t) => t.includes('late')), [], 'what the next document saw of the late answer');
       expectEq(await invoke('call_count', { name: 'late_answer' }), 1, 'the slow call ran');
