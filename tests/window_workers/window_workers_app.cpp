@@ -37,25 +37,46 @@ struct Slot {
   std::vector<std::string> answers;
 };
 
-std::shared_ptr<Slot> dispatch(pello::App& app, std::string name, json args, std::string window) {
-  auto slot = std::make_shared<Slot>();
-  pello::Invoke invoke;
-  invoke.name = std::move(name);
-  invoke.args = std::move(args);
-  invoke.window_label = window;
-  invoke.webview_label = window;
-  invoke.app = &app;
-  invoke.answerer = pello::Answerer([slot](pello::Answer a) {
-    std::lock_guard lock(slot->mutex);
-    slot->answers.push_back((a.kind == pello::Answer::Kind::error ? "error " : "ok ") + a.body);
-    slot->changed.notify_all();
-  });
-  auto taken = pello::run_on_main_and_wait([&invoke] { return quvel::handle_page_command(invoke); });
-  if (!taken || !*taken) {
-    std::lock_guard lock(slot->mutex);
-    slot->answers.push_back("not taken");
+struct Call {
+  std::string name;
+  json args;
+  std::string window;
+};
+
+// Hands the calls to the dispatcher in one turn of the main loop, so that their workers start
+// together; gives their slots in the same order.
+std::vector<std::shared_ptr<Slot>> dispatch_all(pello::App& app, std::vector<Call> calls) {
+  std::vector<std::shared_ptr<Slot>> slots;
+  std::vector<pello::Invoke> invokes;
+  for (auto& call : calls) {
+    auto slot = slots.emplace_back(std::make_shared<Slot>());
+    pello::Invoke& invoke = invokes.emplace_back();
+    invoke.name = std::move(call.name);
+    invoke.args = std::move(call.args);
+    invoke.window_label = call.window;
+    invoke.webview_label = call.window;
+    invoke.app = &app;
+    invoke.answerer = pello::Answerer([slot](pello::Answer a) {
+      std::lock_guard lock(slot->mutex);
+      slot->answers.push_back((a.kind == pello::Answer::Kind::error ? "error " : "ok ") + a.body);
+      slot->changed.notify_all();
+    });
   }
-  return slot;
+  auto taken = pello::run_on_main_and_wait([&invokes] {
+    std::vector<bool> each;
+    for (auto& invoke : invokes) each.push_back(quvel::handle_page_command(invoke));
+    return each;
+  });
+  for (std::size_t i = 0; i < slots.size(); ++i) {
+    if (taken && (*taken)[i]) continue;
+    std::lock_guard lock(slots[i]->mutex);
+    slots[i]->answers.push_back("not taken");
+  }
+  return slots;
+}
+
+std::shared_ptr<Slot> dispatch(pello::App& app, std::string name, json args, std::string window) {
+  return dispatch_all(app, {{std::move(name), std::move(args), std::move(window)}}).front();
 }
 
 // The call's one answer, or what went wrong with it.
@@ -106,11 +127,11 @@ void check(pello::App& app) {
   expect(state_is(app, "main", [](auto&) { return true; }), "main window");
 
   // Several sizes of one window at once: each is answered, the window ends at one of them.
-  std::vector<std::shared_ptr<Slot>> sizes;
+  std::vector<Call> size_calls;
   for (int i = 0; i < 4; ++i) {
-    sizes.push_back(
-        dispatch(app, "quvel_window_ctl", {{"op", "size"}, {"width", 600 + 20 * i}, {"height", 400}}, "main"));
+    size_calls.push_back({"quvel_window_ctl", {{"op", "size"}, {"width", 600 + 20 * i}, {"height", 400}}, "main"});
   }
+  auto sizes = dispatch_all(app, std::move(size_calls));
   for (auto& slot : sizes) expect_answer(*slot, "ok null", "concurrent size");
   expect(state_is(app, "main",
                   [](const pello::WindowState& s) {
@@ -136,12 +157,13 @@ void check(pello::App& app) {
   expect_answer(*dispatch(app, "quvel_window_ctl", {{"op", "front"}}, "nope"), "error window `nope` not found",
                 "op on a window that is gone");
 
-  // Three windows opened at once from three workers, and the first label a second time.
-  std::vector<std::shared_ptr<Slot>> opens;
-  for (const char* label : {"quvel-a", "quvel-b", "quvel-c", "quvel-a"}) {
-    opens.push_back(dispatch(app, "quvel_open_window",
-                             {{"url", kPanelPage}, {"label", label}, {"width", 500}, {"height", 400}}, "main"));
+  // Three windows opened at once from workers, each label asked for more than once: one window a label.
+  std::vector<Call> open_calls;
+  for (const char* label : {"quvel-a", "quvel-b", "quvel-c", "quvel-a", "quvel-b", "quvel-a", "quvel-c", "quvel-a"}) {
+    open_calls.push_back(
+        {"quvel_open_window", {{"url", kPanelPage}, {"label", label}, {"width", 500}, {"height", 400}}, "main"});
   }
+  auto opens = dispatch_all(app, std::move(open_calls));
   for (auto& slot : opens) expect_answer(*slot, "ok null", "open");
   auto labels = pello::webview_window_labels(app);
   expect(labels.size() == 4, "windows after the opens: " + std::to_string(labels.size()));
@@ -159,10 +181,15 @@ void check(pello::App& app) {
     std::string label;
     std::shared_ptr<Slot> size, close;
   };
-  std::vector<Pair> pairs;
+  std::vector<Call> pair_calls;
   for (const char* label : {"quvel-a", "quvel-b", "quvel-c"}) {
-    pairs.push_back({label, dispatch(app, "quvel_window_ctl", {{"op", "size"}, {"width", 700}, {"height", 500}}, label),
-                     dispatch(app, "quvel_window_ctl", {{"op", "close"}}, label)});
+    pair_calls.push_back({"quvel_window_ctl", {{"op", "size"}, {"width", 700}, {"height", 500}}, label});
+    pair_calls.push_back({"quvel_window_ctl", {{"op", "close"}}, label});
+  }
+  auto pair_slots = dispatch_all(app, std::move(pair_calls));
+  std::vector<Pair> pairs;
+  for (std::size_t i = 0; i < 3; ++i) {
+    pairs.push_back({std::string("quvel-") + static_cast<char>('a' + i), pair_slots[2 * i], pair_slots[2 * i + 1]});
   }
   for (auto& pair : pairs) {
     // A size that reaches its window after the close fails with the window's absence.
