@@ -7,6 +7,18 @@
 #include "src/windows/window_limits.h"
 
 namespace quvel {
+namespace {
+
+// Shows and focuses the open window of `label` (results ignored); false when none is open.
+bool raise_open_window(pello::App& app, const std::string& label) {
+  auto open = pello::get_webview_window(app, label);
+  if (!open) return false;
+  static_cast<void>(pello::show_window(*open));
+  static_cast<void>(pello::focus_window(*open));
+  return true;
+}
+
+}  // namespace
 
 void quvel_open_window_command(pello::Invoke& invoke) {
   pello::App& app = pello::app_handle_arg(invoke);
@@ -25,16 +37,19 @@ void quvel_open_window_command(pello::Invoke& invoke) {
   if (pello::reject_if_failed(invoke, address)) return;
   std::string window_label = windows::clean_window_label(*label);
 
-  if (auto open = pello::get_webview_window(app, window_label)) {
-    static_cast<void>(pello::show_window(*open));
-    static_cast<void>(pello::focus_window(*open));
+  if (raise_open_window(app, window_label)) {
     pello::resolve_command(invoke, nullptr);
     return;
   }
 
   auto created = pello::create_webview_window(
-      app, windows::opened_window_settings(std::move(window_label), std::move(address).value(), *title,
+      app, windows::opened_window_settings(window_label, std::move(address).value(), *title,
                                            windows::window_size(*width, *height, windows::opened_window_limits)));
+  // Another call of the same label, on another worker, may have created it since the look-up.
+  if (!created.ok() && raise_open_window(app, window_label)) {
+    pello::resolve_command(invoke, nullptr);
+    return;
+  }
   if (pello::reject_if_failed(invoke, created)) return;
   static_cast<void>(pello::focus_window(*created));
   pello::resolve_command(invoke, nullptr);
