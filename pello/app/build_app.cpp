@@ -11,6 +11,7 @@
 #include "pello/core/exit.h"
 #include "pello/core/main_thread.h"
 #include "pello/ipc/bridge.h"
+#include "pello/ipc/call_ledger.h"
 #include "pello/ipc/channel_store.h"
 #include "pello/ipc/router.h"
 #include "pello/js/bridge_script.h"
@@ -121,6 +122,7 @@ App& build_app(Builder builder, AppContext context) {
   hooks.on_webview_closed.emplace_back(drop_page_listeners);
   hooks.on_webview_closed.emplace_back(drop_webview_resources);
   hooks.on_webview_closed.emplace_back(drop_channel_answers);
+  hooks.on_webview_closed.emplace_back(forget_webview_calls);
   hooks.shell_scripts = [r](const std::string& window_label, const std::string& webview_label) {
     return shell_scripts_for(*r, window_label, webview_label);
   };

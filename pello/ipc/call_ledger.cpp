@@ -63,4 +63,6 @@ Arrival note_call(const std::string& webview_label, std::uint64_t document, cons
   return Arrival::first;
 }
 
+void forget_webview_calls(const std::string& webview_label) { ledger().erase(webview_label); }
+
 }  // namespace pello

@@ -28,4 +28,7 @@ enum class Arrival {
 // `document` (pello/webview's count of committed loads). Main thread.
 Arrival note_call(const std::string& webview_label, std::uint64_t document, const CallId& id);
 
+// Forgets every call of the webview of that label (it has closed). Main thread.
+void forget_webview_calls(const std::string& webview_label);
+
 }  // namespace pello

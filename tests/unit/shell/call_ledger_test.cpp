@@ -49,6 +49,23 @@ TEST(CallLedger, OldNumbersBeyondTheWindowCountAsRepeated) {
   EXPECT_EQ(note_call(view, 1, {kToken, 5001}), Arrival::first);
 }
 
+TEST(CallLedger, AClosedWebviewLeavesNothingBehind) {
+  const std::string closed = "ledger-view-4";
+  const std::string open = "ledger-view-5";
+  for (std::uint64_t seq = 1; seq <= 3; ++seq) {
+    ASSERT_EQ(note_call(closed, 2, {kToken, seq}), Arrival::first);
+    ASSERT_EQ(note_call(open, 2, {kToken, seq}), Arrival::first);
+  }
+  forget_webview_calls(closed);
+  // Nothing of the closed webview is kept: a later webview of that label starts afresh, even at
+  // an earlier document number, while the other webview still knows its calls.
+  EXPECT_EQ(note_call(closed, 1, {kToken, 1}), Arrival::first);
+  EXPECT_EQ(note_call(closed, 1, {kToken, 3}), Arrival::first);
+  EXPECT_EQ(note_call(open, 2, {kToken, 3}), Arrival::repeated);
+  forget_webview_calls("ledger-view-never-seen");
+  EXPECT_EQ(note_call(open, 2, {kToken, 1}), Arrival::repeated);
+}
+
 TEST(ChannelStore, RandomIdsOfTheirOwnWebviewDroppedWithItsPage) {
   std::set<std::uint64_t> ids;
   for (int i = 0; i < 200; ++i) {
