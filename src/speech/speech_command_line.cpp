@@ -18,7 +18,7 @@ char32_t decode_at(std::string_view text, std::size_t& at) {
     ++at;
     return U'\uFFFD';
   }
-  char32_t cp = length == 1 ? byte : byte & (0x7F >> length);
+  auto cp = static_cast<char32_t>(length == 1 ? byte : (byte & (0x7F >> length)));
   for (std::size_t i = 1; i < length; ++i) {
     auto next = static_cast<unsigned char>(text[at + i]);
     if (!is_continuation(next)) {

@@ -63,16 +63,17 @@ std::string reference_base64(std::string_view bytes) {
   std::string out;
   std::size_t i = 0;
   for (; i + 2 < bytes.size(); i += 3) {
-    std::uint32_t n = (std::uint8_t(bytes[i]) << 16) | (std::uint8_t(bytes[i + 1]) << 8) | std::uint8_t(bytes[i + 2]);
+    std::uint32_t n = (std::uint32_t{std::uint8_t(bytes[i])} << 16) | (std::uint32_t{std::uint8_t(bytes[i + 1])} << 8) |
+                      std::uint8_t(bytes[i + 2]);
     for (int shift : {18, 12, 6, 0}) out += kAlphabet[(n >> shift) & 63];
   }
   if (bytes.size() - i == 1) {
-    std::uint32_t n = std::uint8_t(bytes[i]) << 16;
+    std::uint32_t n = std::uint32_t{std::uint8_t(bytes[i])} << 16;
     out += kAlphabet[(n >> 18) & 63];
     out += kAlphabet[(n >> 12) & 63];
     out += "==";
   } else if (bytes.size() - i == 2) {
-    std::uint32_t n = (std::uint8_t(bytes[i]) << 16) | (std::uint8_t(bytes[i + 1]) << 8);
+    std::uint32_t n = (std::uint32_t{std::uint8_t(bytes[i])} << 16) | (std::uint32_t{std::uint8_t(bytes[i + 1])} << 8);
     for (int shift : {18, 12, 6}) out += kAlphabet[(n >> shift) & 63];
     out += "=";
   }
