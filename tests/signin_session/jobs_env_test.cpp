@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "keyring_case.h"
 #include "shared_signin/record.h"
 #include "shared_signin/signout_stamp.h"
 #include "shared_signin/vault.h"
@@ -49,28 +50,8 @@ struct JobRun {
   bool lock_seen = false;
 };
 
-class SigninJobsEnv : public ::testing::Test {
+class SigninJobsEnv : public signin_test::KeyringCase {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(signin_test::in_private_env() && signin_test::env_has_secrets())
-        << "run inside tests/harness/qenv.py (with a Secret Service)";
-    signin_test::fake_reset();
-    ASSERT_TRUE(vault_delete(vault_target()).ok());
-    dir_ = signin_test::make_temp_dir() + "/signin";
-  }
-  void TearDown() override { (void)vault_delete(vault_target()); }
-
-  void store(const std::string& user, const std::string& token) {
-    auto record = new_shared_record(user, token);
-    ASSERT_TRUE(record.has_value());
-    ASSERT_TRUE(vault_write(vault_target(), record_to_json(*record)).ok());
-  }
-  std::optional<SharedRecord> stored() {
-    auto r = read_shared_record(vault_target());
-    EXPECT_TRUE(r.ok());
-    return r.ok() ? r.value() : std::nullopt;
-  }
-
   // Runs a job, watching for the lock file while it runs.
   template <class Job>
   JobRun run(Job job) {
@@ -93,8 +74,6 @@ class SigninJobsEnv : public ::testing::Test {
     EXPECT_FALSE(path_exists(dir_ + "/device.lock")) << "the lock is released";
     return out;
   }
-
-  std::string dir_;
 };
 
 TEST_F(SigninJobsEnv, MintSendsTheAccessTextAsGivenAndStoresTheRedeemedRecord) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "keyring_case.h"
 #include "shared_signin/record.h"
 #include "shared_signin/vault.h"
 #include "test_support.h"
@@ -43,17 +44,8 @@ struct StartRun {
   milliseconds elapsed{0};
 };
 
-class StartStep : public ::testing::Test {
+class StartStep : public signin_test::KeyringCase {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(signin_test::in_private_env() && signin_test::env_has_secrets())
-        << "run inside tests/harness/qenv.py (with a Secret Service)";
-    signin_test::fake_reset();
-    ASSERT_TRUE(vault_delete(vault_target()).ok());
-    dir_ = signin_test::make_temp_dir() + "/signin";
-  }
-  void TearDown() override { (void)vault_delete(vault_target()); }
-
   StartRun start(const std::string& start_url = kStartUrl, std::optional<std::string> switch_value = std::nullopt) {
     auto r = signin_test::run_process({START_STEP_DRIVER, start_url},
                                       {{"QUVEL_SIGNIN_DIR", dir_}, {"QUVEL_SHARED_SIGNIN", switch_value}});
@@ -71,22 +63,10 @@ class StartStep : public ::testing::Test {
     return run;
   }
 
-  void store(const std::string& user, const std::string& token) {
-    auto record = new_shared_record(user, token);
-    ASSERT_TRUE(record.has_value());
-    ASSERT_TRUE(vault_write(vault_target(), record_to_json(*record)).ok());
-  }
-  std::optional<SharedRecord> stored() {
-    auto r = read_shared_record(vault_target());
-    EXPECT_TRUE(r.ok());
-    return r.ok() ? r.value() : std::nullopt;
-  }
   void write_stamp(const std::string& text) {
     ::mkdir(dir_.c_str(), 0700);
     std::ofstream(dir_ + "/signed-out-at") << text;
   }
-
-  std::string dir_;
 };
 
 TEST_F(StartStep, SwitchOffOnlyLogs) {
