@@ -3,14 +3,9 @@
 environment (gnome-keyring on a private session bus, the fake platform on app.quvel.io), driven
 from the panel page.
 
-    signin_commands_test.py --binary <quvel-ostrel> --battle-app <signin_battle_app>
-                            [unittest arguments]
-
-The battle app is the program's own setup with one more window, labelled "quvel-battle-1"
-(tests/signin_session/battle_window_app.cpp): the page cannot open such a window itself yet.
+    signin_commands_test.py --binary <quvel-ostrel> [unittest arguments]
 """
 
-import argparse
 import json
 import os
 import subprocess
@@ -22,7 +17,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import e2e_support as e2e  # noqa: E402
 
 BINARY = None
-BATTLE_APP = None
 FIRST_START_SECONDS = 45
 
 PANEL_URL = "https://app.quvel.io/app/ostrel?standalone=1&sv=2.0.0.14"
@@ -109,8 +103,8 @@ class SigninCase(unittest.TestCase):
         e2e.clear_shared_record()
 
     @classmethod
-    def program(cls, name, args=(), env=None, binary=None):
-        program = e2e.Program(binary or BINARY, name, args=args,
+    def program(cls, name, args=(), env=None):
+        program = e2e.Program(BINARY, name, args=args,
                               env=dict({"LANG": "en_US.UTF-8", "QUVEL_SIGNIN_DIR": cls.signin_dir}, **(env or {})))
         cls.programs.append(program.start())
         return program
@@ -402,15 +396,18 @@ class PageCommandsTest(SigninCase):
 class BattleWindowTest(SigninCase):
     """A window labelled "quvel-battle-1", which the access rules admit, beside the main window."""
 
-    BATTLE_URL = "https://app.quvel.io/battle/room?standalone=1"
+    BATTLE_URL = "https://app.quvel.io/app/ostrel/battle?standalone=1"
 
     @classmethod
     def setUpClass(cls):
         cls.prepare("battle")
-        cls.platform.page("/battle/room", "battle")
-        program = cls.program("signin-battle", args=[PANEL_URL, cls.BATTLE_URL], binary=BATTLE_APP)
+        cls.platform.page("/app/ostrel/battle", "battle")
+        program = cls.program("signin-battle", args=[PANEL_URL])
+        main = cls.first_hello(program, "the main window's page", lambda h: h["data"]["role"] == "panel")
+        opened = cls.driver.run(main, e2e.CALL % (json.dumps("quvel_open_window"),
+                                                  json.dumps({"url": cls.BATTLE_URL, "label": "quvel-battle-1"})))
+        assert opened == {"value": None}, opened
         cls.battle = cls.first_hello(program, "the battle window's page", lambda h: h["data"]["role"] == "battle")
-        cls.first_hello(program, "the main window's page", lambda h: h["data"]["role"] == "panel")
 
     def test_forget_is_carried_out_while_the_others_say_no(self):
         program = self.programs[0]
@@ -496,27 +493,10 @@ class QuietProgramsTest(SigninCase):
         self.assertEqual(e2e.lookup_shared_record(), self.STORED)
 
 
-def main(argv):
-    global BINARY, BATTLE_APP
-    parser = argparse.ArgumentParser(add_help=False)
-    parser.add_argument("--binary", required=True)
-    parser.add_argument("--battle-app", required=True)
-    known, rest = parser.parse_known_args(argv)
-    BINARY = os.path.abspath(known.binary)
-    BATTLE_APP = os.path.abspath(known.battle_app)
-    if not e2e.inside_environment():
-        e2e.reexec_inside(__file__, argv)
-    for program in (BINARY, BATTLE_APP):
-        if not os.access(program, os.X_OK):
-            sys.exit("not an executable program: " + program)
-    program = unittest.main(module=__name__, argv=[sys.argv[0]] + rest, exit=False,
-                            testRunner=unittest.TextTestRunner(verbosity=2))
-    result = program.result
-    failed = len(result.failures) + len(result.errors) + len(result.unexpectedSuccesses)
-    skipped = len(result.skipped)
-    print("%d passed, %d failed, %d skipped" % (max(result.testsRun - failed - skipped, 0), failed, skipped))
-    return 1 if failed or result.testsRun == 0 else 0
+def use_binary(path):
+    global BINARY
+    BINARY = path
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1:]))
+    sys.exit(e2e.run_suite(__file__, sys.argv[1:], use_binary))
