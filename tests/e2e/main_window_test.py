@@ -92,6 +92,15 @@ class ProgramCase(unittest.TestCase):
     platform = None
     driver = None
 
+    @classmethod
+    def panel_only_platform(cls):
+        """A fake platform that serves only the panel page, and no stored record."""
+        cls.platform = e2e.Platform()
+        cls.platform.reset()
+        cls.platform.page("/app/ostrel", "panel")
+        e2e.clear_shared_record()
+        cls.driver = e2e.Driver(cls.platform)
+
     @staticmethod
     def new_program(name, args=(), env=None):
         program = e2e.Program(BINARY, name, args=args, env=env)
@@ -336,11 +345,7 @@ class DefaultStartTest(ProgramCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.platform = e2e.Platform()
-        cls.platform.reset()
-        cls.platform.page("/app/ostrel", "panel")
-        e2e.clear_shared_record()
-        cls.driver = e2e.Driver(cls.platform)
+        cls.panel_only_platform()
         # "C." locales keep the English title; the boot language looks on to LANG.
         program = cls.new_program("default-start", env={"LC_ALL": "C.UTF-8", "LANG": "fa_IR.UTF-8"})
         cls.first = cls.start_program(program, "the first page of the main window", lambda h: True)
@@ -372,11 +377,7 @@ class UpperCaseStartTest(ProgramCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.platform = e2e.Platform()
-        cls.platform.reset()
-        cls.platform.page("/app/ostrel", "panel")
-        e2e.clear_shared_record()
-        cls.driver = e2e.Driver(cls.platform)
+        cls.panel_only_platform()
         program = cls.new_program("upper-case-start", args=[cls.START], env={"LANG": "en_US.UTF-8"})
         cls.stamp_dir = program.default_signin_dir()
         os.makedirs(cls.stamp_dir, mode=0o700)
